@@ -1,0 +1,62 @@
+// BApplication: the application object. It owns the message loop, run in
+// the thread that calls Run, registers the program under its signature and
+// enforces single launch across processes.
+#pragma once
+
+#include "Looper.h"
+#include "Messenger.h"
+
+class BApplication : public BLooper {
+public:
+    // Registers the signature. When a copy with the same signature already
+    // runs, the launch arguments and file references are handed to it and
+    // InitCheck reports B_ALREADY_RUNNING. B_BAD_VALUE for a signature that is
+    // not an "application/..." type.
+    explicit BApplication(const char* signature);
+    BApplication(const char* signature, status_t* error);
+    ~BApplication() override;
+
+    status_t InitCheck() const { return m_InitStatus; }
+    const char* Signature() const { return m_Signature.String(); }
+
+    // Delivers the launch arguments (ArgvReceived, when there are any beyond
+    // the program name) and file references (RefsReceived), then
+    // ReadyToRun, and runs the message loop in the calling thread until the
+    // application quits. Returns the thread's id.
+    thread_id Run() override;
+    void Quit() override;
+    bool QuitRequested() override;
+
+    virtual void ReadyToRun();
+    virtual void ArgvReceived(int32 argc, char** argv);
+    virtual void RefsReceived(BMessage* message);
+    virtual void AboutRequested();
+    virtual void Pulse();
+
+    // B_PULSE is sent to the application at this interval once it is set;
+    // 0 stops it.
+    void SetPulseRate(bigtime_t rate);
+
+    void MessageReceived(BMessage* message) override;
+    void DispatchMessage(BMessage* message, BHandler* handler) override;
+    BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier, int32 what,
+                               const char* property) override;
+    status_t GetSupportedSuites(BMessage* data) override;
+
+private:
+    BString m_Signature;
+    status_t m_InitStatus = B_NO_INIT;
+    bigtime_t m_PulseRate = 0;
+};
+
+extern BApplication* be_app;
+extern BMessenger be_app_messenger;
+
+namespace BPrivate {
+
+// The program's launch arguments, as BApplication forwards and delivers
+// them. The program entry of the layer records them (with "--open FILE..."
+// taken out and turned into file references) before main runs.
+void SetLaunchArguments(int argc, char** argv);
+
+} // namespace BPrivate

@@ -1,0 +1,71 @@
+// BNode: an open file system node and its attributes. The attribute NAME of
+// type T is stored as the extended attribute "user.NAME", whose value is the
+// four bytes of T in big-endian order followed by the data.
+#pragma once
+
+#include "StorageDefs.h"
+
+#include <String.h>
+
+struct entry_ref;
+class BEntry;
+class BDirectory;
+
+struct attr_info {
+    type_code type;
+    off_t size;
+};
+
+class BNode {
+public:
+    BNode();
+    explicit BNode(const char* path);
+    explicit BNode(const entry_ref* ref);
+    explicit BNode(const BEntry* entry);
+    BNode(const BDirectory* directory, const char* path);
+    virtual ~BNode();
+    BNode(const BNode&) = delete;
+    BNode& operator=(const BNode&) = delete;
+
+    status_t SetTo(const char* path);
+    status_t SetTo(const entry_ref* ref);
+    status_t SetTo(const BEntry* entry);
+    status_t SetTo(const BDirectory* directory, const char* path);
+    void Unset();
+    status_t InitCheck() const { return m_Status; }
+
+    // ReadAttr gives the number of data bytes read (at most size), or a
+    // negative status: B_ENTRY_NOT_FOUND when the attribute is missing,
+    // B_BAD_TYPE when it has another type (unless type is B_ANY_TYPE).
+    ssize_t ReadAttr(const char* name, type_code type, off_t offset, void* buffer, size_t size);
+    // WriteAttr writes data at offset, keeping data before it, and sets the
+    // type; returns the number of bytes written or a negative status.
+    ssize_t WriteAttr(const char* name, type_code type, off_t offset, const void* buffer,
+                      size_t size);
+    status_t RemoveAttr(const char* name);
+    status_t GetAttrInfo(const char* name, attr_info* info);
+    status_t ReadAttrString(const char* name, BString* result);
+    status_t WriteAttrString(const char* name, const BString* data);
+
+    // Iterates over the attribute names (without the "user." prefix) in the
+    // order the file system gives them. GetNextAttrName gives
+    // B_ENTRY_NOT_FOUND after the last.
+    status_t GetNextAttrName(char* buffer); // buffer of B_ATTR_NAME_LENGTH bytes
+    status_t RewindAttrs();
+
+    // The descriptor, for subclasses and for the platform layer itself.
+    int Descriptor() const { return m_Fd; }
+    const char* PathName() const { return m_Path.String(); }
+
+protected:
+    // Opens path with the given open(2) flags; used by BFile and BDirectory.
+    status_t OpenNode(const char* path, int openFlags);
+
+private:
+    int m_Fd = -1;
+    BString m_Path;
+    status_t m_Status = B_NO_INIT;
+    std::string m_AttrNames; // names from the last listing, NUL-separated
+    size_t m_AttrCursor = 0;
+    bool m_AttrsListed = false;
+};

@@ -1,0 +1,66 @@
+#include "TestEnvironment.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+
+namespace testing_support {
+
+namespace {
+
+const char* const kVariables[5] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                                   "XDG_RUNTIME_DIR"};
+
+} // namespace
+
+TemporaryHome::TemporaryHome() {
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/chaffwick-test-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    m_Root = pattern;
+    const std::string values[5] = {m_Root, ConfigDir(), DataDir(), m_Root + "/cache",
+                                   RuntimeDir()};
+    for (int i = 0; i < 5; i++) {
+        const char* old = getenv(kVariables[i]);
+        m_WasSet[i] = old != nullptr;
+        if (old != nullptr)
+            m_Saved[i] = old;
+        setenv(kVariables[i], values[i].c_str(), 1);
+    }
+    std::filesystem::create_directories(DataDir());
+    std::filesystem::create_directories(RuntimeDir());
+    chmod(RuntimeDir().c_str(), 0700);
+}
+
+TemporaryHome::~TemporaryHome() {
+    for (int i = 0; i < 5; i++) {
+        if (m_WasSet[i])
+            setenv(kVariables[i], m_Saved[i].c_str(), 1);
+        else
+            unsetenv(kVariables[i]);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(m_Root, ignored);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void WriteWholeFile(const std::string& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+bool FileExists(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+} // namespace testing_support

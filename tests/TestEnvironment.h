@@ -1,0 +1,36 @@
+// Helpers for tests: a private temporary directory per test, used as HOME and
+// as every XDG directory, and small file utilities.
+#pragma once
+
+#include <string>
+
+namespace testing_support {
+
+// A fresh directory under the system's temporary directory, removed with all
+// its content when the object goes. While it lives, HOME, XDG_CONFIG_HOME,
+// XDG_DATA_HOME, XDG_CACHE_HOME and XDG_RUNTIME_DIR point into it (their
+// previous values come back afterwards).
+class TemporaryHome {
+public:
+    TemporaryHome();
+    ~TemporaryHome();
+    TemporaryHome(const TemporaryHome&) = delete;
+    TemporaryHome& operator=(const TemporaryHome&) = delete;
+
+    const std::string& Root() const { return m_Root; }
+    std::string Path(const std::string& relative) const { return m_Root + "/" + relative; }
+    std::string ConfigDir() const { return m_Root + "/config"; }
+    std::string DataDir() const { return m_Root + "/data"; }
+    std::string RuntimeDir() const { return m_Root + "/runtime"; }
+
+private:
+    std::string m_Root;
+    std::string m_Saved[5];
+    bool m_WasSet[5] = {};
+};
+
+std::string ReadWholeFile(const std::string& path);
+void WriteWholeFile(const std::string& path, const std::string& content);
+bool FileExists(const std::string& path);
+
+} // namespace testing_support
