@@ -1,0 +1,65 @@
+// CWKApp: the ChaffwickServer application object. It owns the settings and
+// the whole word database; all work on them runs in its thread.
+#pragma once
+
+#include "ScoringModes.h"
+#include "WordSet.h"
+#include "WordStore.h"
+
+#include <Application.h>
+#include <Path.h>
+#include <String.h>
+
+class BPositionIO;
+
+class CWKApp : public BApplication {
+public:
+    CWKApp();
+    ~CWKApp() override;
+
+    // Lifecycle.
+    bool QuitRequested() override;
+    void Pulse() override;
+    void ReadyToRun() override;
+    void ArgvReceived(int32 argc, char** argv) override;
+    void RefsReceived(BMessage* message) override;
+
+    // Settings.
+    void DefaultSettings();
+    status_t LoadSaveSettings(bool load);
+
+    // Word store and database file. The operations that can fail fill
+    // errorMessage (2048 bytes) and return a status.
+    void MakeDatabaseEmpty();
+    status_t LoadSaveDatabase(bool load, char* errorMessage);
+    status_t LoadDatabaseIfNeeded(char* errorMessage);
+    status_t SaveDatabaseIfNeeded(char* errorMessage);
+    status_t MakeBackup(char* errorMessage);
+    status_t CreateDatabaseFile(char* errorMessage);
+    status_t DeleteDatabaseFile(char* errorMessage);
+
+    // Word extraction.
+    void AddWordsToSet(const char* buffer, uint32 length, WordSet& words);
+    status_t TokenizeWhole(BPositionIO* stream, const char* optionalFileName, WordSet& words,
+                           char* errorMessage);
+    status_t GetWordsFromPositionIO(BPositionIO* stream, const char* optionalFileName,
+                                    WordSet& words, char* errorMessage);
+
+    // The fields, in this order; the window and the scripting code read them.
+    bool m_DatabaseHasChanged;
+    BString m_DatabaseFileName;
+    bool m_IgnorePreviousClassification;
+    uint32 m_OldestAge;
+    uint32 m_PurgeAge;
+    uint32 m_PurgePopularity;
+    ScoringModes m_ScoringMode;
+    BPath m_SettingsDirectoryPath;
+    bool m_SettingsHaveChanged;
+    double m_SmallestUseableDouble;
+    char m_WordDelimiters[128];
+    TokenizeModes m_TokenizeMode;
+    uint32 m_TotalGenuineMessages;
+    uint32 m_TotalSpamMessages;
+    uint32 m_WordCount;
+    WordMap m_WordMap;
+};

@@ -1,0 +1,11 @@
+#include "Globals.h"
+
+bool g_CommandLineMode = false;
+bool g_ServerMode = false;
+int32 g_QuitCountdown = -1;
+CommanderLooper* g_CommanderLooperPntr = nullptr;
+BMessenger* g_CommanderMessenger = nullptr;
+BCursor* g_BusyCursor = nullptr;
+
+const char* const g_CWKAppSignature = "application/x-vnd.quillmoss.ChaffwickServer";
+const char* const g_SettingsDirectoryName = "Chaffwick";
