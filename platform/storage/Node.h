@@ -34,9 +34,10 @@ public:
     void Unset();
     status_t InitCheck() const { return m_Status; }
 
-    // ReadAttr gives the number of data bytes read (at most size), or a
-    // negative status: B_ENTRY_NOT_FOUND when the attribute is missing,
-    // B_BAD_TYPE when it has another type (unless type is B_ANY_TYPE).
+    // ReadAttr gives the number of data bytes read from offset on (at most
+    // size), or a negative status: B_ENTRY_NOT_FOUND when the attribute is
+    // missing. As on the original platform, the type is not checked on
+    // reading; GetAttrInfo tells it.
     ssize_t ReadAttr(const char* name, type_code type, off_t offset, void* buffer, size_t size);
     // WriteAttr writes data at offset, keeping data before it, and sets the
     // type; returns the number of bytes written or a negative status.

@@ -1,0 +1,23 @@
+// CommanderLooper: the thread that turns program arguments and file
+// references into scripting commands for the application, waits for each
+// reply and prints it.
+#pragma once
+
+#include <Looper.h>
+
+class CommanderLooper : public BLooper {
+public:
+    CommanderLooper();
+    ~CommanderLooper() override;
+
+    // Called in the application thread; posts the arguments as a 'CArg'
+    // message and returns at once.
+    void CommandArguments(int argc, char** argv);
+    // True while a message is being handled, while the calling thread holds
+    // the looper's lock, or while messages wait in its queue.
+    bool IsBusy();
+    void MessageReceived(BMessage* message) override;
+
+private:
+    bool m_IsBusy = false;
+};
