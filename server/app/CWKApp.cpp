@@ -1,0 +1,99 @@
+#include "CWKApp.h"
+
+#include "CommanderLooper.h"
+#include "ErrorReporting.h"
+#include "Globals.h"
+
+#include <FindDirectory.h>
+
+#include <cmath>
+#include <cstring>
+#include <iostream>
+
+namespace {
+
+constexpr bigtime_t kPulseRate = 500000;
+constexpr int32 kQuitCountdownStart = 10;
+
+// Every character code below 128 ends a word except letters, digits and the
+// four characters that occur inside words: ' - $ .
+void BuildWordDelimiters(char delimiters[128]) {
+    memset(delimiters, 1, 128);
+    for (char c : {'\'', '-', '$', '.'})
+        delimiters[int(c)] = 0;
+    for (int c = '0'; c <= '9'; c++)
+        delimiters[c] = 0;
+    for (int c = 'A'; c <= 'Z'; c++)
+        delimiters[c] = 0;
+    for (int c = 'a'; c <= 'z'; c++)
+        delimiters[c] = 0;
+}
+
+} // namespace
+
+CWKApp::CWKApp()
+    : BApplication(g_CWKAppSignature), m_DatabaseHasChanged(false),
+      m_IgnorePreviousClassification(false), m_OldestAge(0xFFFFFFFF), m_PurgeAge(0),
+      m_PurgePopularity(0), m_ScoringMode(Robinson), m_SettingsHaveChanged(false),
+      m_TokenizeMode(Whole), m_TotalGenuineMessages(0), m_TotalSpamMessages(0), m_WordCount(0) {
+    MakeDatabaseEmpty();
+
+    if (find_directory(B_USER_SETTINGS_DIRECTORY, &m_SettingsDirectoryPath) != B_OK ||
+        m_SettingsDirectoryPath.Append(g_SettingsDirectoryName) != B_OK)
+        m_SettingsDirectoryPath.SetTo(".");
+
+    BuildWordDelimiters(m_WordDelimiters);
+
+    // The smallest positive double times 2^112: small enough never to matter
+    // in a product of probabilities, large enough to keep it from underflow.
+    m_SmallestUseableDouble = std::ldexp(1.0, -962);
+}
+
+CWKApp::~CWKApp() {
+    if (m_SettingsHaveChanged)
+        LoadSaveSettings(false);
+
+    char errorMessage[2048];
+    errorMessage[0] = 0;
+    status_t status = SaveDatabaseIfNeeded(errorMessage);
+    if (status != B_OK)
+        DisplayErrorMessage(errorMessage, status, "Exiting Error");
+}
+
+void CWKApp::ReadyToRun() {
+    SetPulseRate(kPulseRate);
+    // In command-line mode the program quits once the command looper has
+    // done its work. A start without arguments serves until told to quit.
+    if (g_CommandLineMode)
+        g_QuitCountdown = 0;
+}
+
+void CWKApp::Pulse() {
+    const int32 countdown = g_QuitCountdown;
+    if (countdown > 0) {
+        std::cerr << "ChaffwickServer quitting in " << countdown << ".\n";
+        g_QuitCountdown = countdown - 1;
+    } else if (countdown == 0) {
+        if (g_CommanderLooperPntr == nullptr || !g_CommanderLooperPntr->IsBusy())
+            PostMessage(B_QUIT_REQUESTED);
+    }
+}
+
+bool CWKApp::QuitRequested() {
+    const int32 countdown = g_QuitCountdown;
+    if (countdown == 0)
+        return BApplication::QuitRequested();
+    if (countdown < 0)
+        g_QuitCountdown = kQuitCountdownStart;
+    return false;
+}
+
+void CWKApp::ArgvReceived(int32 argc, char** argv) {
+    if (g_CommanderLooperPntr != nullptr)
+        g_CommanderLooperPntr->CommandArguments(argc, argv);
+}
+
+void CWKApp::RefsReceived(BMessage* message) {
+    if (g_CommanderLooperPntr != nullptr)
+        g_CommanderLooperPntr->CommandReferences(message, false, false);
+}

@@ -2,7 +2,7 @@
 
 bool g_CommandLineMode = false;
 bool g_ServerMode = false;
-int32 g_QuitCountdown = -1;
+std::atomic<int32> g_QuitCountdown{-1};
 CommanderLooper* g_CommanderLooperPntr = nullptr;
 BMessenger* g_CommanderMessenger = nullptr;
 BCursor* g_BusyCursor = nullptr;

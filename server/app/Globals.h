@@ -4,13 +4,17 @@
 
 #include <SupportDefs.h>
 
+#include <atomic>
+
 class BCursor;
 class BMessenger;
 class CommanderLooper;
 
-extern bool g_CommandLineMode;  // started with one or more arguments
-extern bool g_ServerMode;       // the ServerMode setting
-extern int32 g_QuitCountdown;   // -1 idle, 0 quit when idle, N > 0 pulses left
+extern bool g_CommandLineMode; // started with one or more arguments
+extern bool g_ServerMode;      // the ServerMode setting
+// -1 idle, 0 quit when the command looper is idle, N > 0 pulses left. Written
+// by the application thread and by the command looper's thread.
+extern std::atomic<int32> g_QuitCountdown;
 extern CommanderLooper* g_CommanderLooperPntr;
 extern BMessenger* g_CommanderMessenger;
 extern BCursor* g_BusyCursor; // null while there is no busy cursor

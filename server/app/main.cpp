@@ -1,0 +1,34 @@
+// ChaffwickServer: the program entry.
+#include "CWKApp.h"
+#include "CommanderLooper.h"
+#include "Globals.h"
+
+#include <Messenger.h>
+#include <OS.h>
+
+#include <iostream>
+
+// The arguments themselves reach the application through the platform, as
+// ArgvReceived.
+int main(int argc, char** /*argv*/) {
+    g_CommandLineMode = argc >= 2;
+
+    g_CommanderLooperPntr = new CommanderLooper;
+    g_CommanderMessenger = new BMessenger(g_CommanderLooperPntr);
+    g_CommanderLooperPntr->Run();
+
+    {
+        CWKApp app;
+        if (app.InitCheck() == B_OK) {
+            app.LoadSaveSettings(true);
+            app.Run();
+        }
+
+        if (g_CommanderLooperPntr != nullptr) {
+            g_CommanderLooperPntr->PostMessage(B_QUIT_REQUESTED);
+            snooze(100000); // let it finish
+        }
+        std::cerr << "ChaffwickServer shutting down..." << std::endl;
+    }
+    return 0;
+}

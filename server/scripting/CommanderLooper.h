@@ -5,6 +5,8 @@
 
 #include <Looper.h>
 
+#include <atomic>
+
 class CommanderLooper : public BLooper {
 public:
     CommanderLooper();
@@ -13,11 +15,14 @@ public:
     // Called in the application thread; posts the arguments as a 'CArg'
     // message and returns at once.
     void CommandArguments(int argc, char** argv);
+    // May be called from any thread; copies the "refs" of message into a
+    // 'CRef' message with the two flags and posts it.
+    void CommandReferences(BMessage* message, bool bulkMode, bool bulkSpam);
     // True while a message is being handled, while the calling thread holds
     // the looper's lock, or while messages wait in its queue.
     bool IsBusy();
     void MessageReceived(BMessage* message) override;
 
 private:
-    bool m_IsBusy = false;
+    std::atomic<bool> m_IsBusy{false}; // read by the application thread
 };

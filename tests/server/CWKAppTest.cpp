@@ -1,0 +1,62 @@
+#include "CommanderLooper.h"
+#include "Globals.h"
+#include "ServerTestFixture.h"
+
+#include <MessageQueue.h>
+
+#include <cmath>
+#include <string>
+
+TEST_F(CWKAppTest, ConstructorBuildsTheDelimiterTableAndConstants) {
+    for (int c = 0; c < 128; c++) {
+        const bool wordCharacter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                   (c >= '0' && c <= '9') || c == '\'' || c == '-' || c == '$' ||
+                                   c == '.';
+        EXPECT_EQ(m_App->m_WordDelimiters[c], wordCharacter ? 0 : 1) << "code " << c;
+    }
+    EXPECT_EQ(m_App->m_SmallestUseableDouble, std::ldexp(1.0, -962));
+    EXPECT_EQ(std::string(m_App->m_SettingsDirectoryPath.Path()), SettingsDir());
+    EXPECT_EQ(m_App->m_OldestAge, 0xFFFFFFFFu);
+    EXPECT_EQ(m_App->m_WordCount, 0u);
+    EXPECT_FALSE(m_App->m_DatabaseHasChanged);
+}
+
+TEST_F(CWKAppTest, QuitRequestStartsTheCountdownOnceAndQuitsOnlyAtZero) {
+    g_QuitCountdown = -1;
+    EXPECT_FALSE(m_App->QuitRequested());
+    EXPECT_EQ(g_QuitCountdown, 10);
+    EXPECT_FALSE(m_App->QuitRequested());
+    EXPECT_EQ(g_QuitCountdown, 10);
+    g_QuitCountdown = 0;
+    EXPECT_TRUE(m_App->QuitRequested());
+}
+
+TEST_F(CWKAppTest, PulseCountsDownAndThenAsksTheApplicationToQuit) {
+    g_QuitCountdown = 2;
+    testing::internal::CaptureStderr();
+    m_App->Pulse();
+    m_App->Pulse();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ChaffwickServer quitting in 2.\nChaffwickServer quitting in 1.\n");
+    EXPECT_EQ(g_QuitCountdown, 0);
+    EXPECT_EQ(m_App->MessageQueue()->FindMessage(B_QUIT_REQUESTED), nullptr);
+    m_App->Pulse();
+    EXPECT_NE(m_App->MessageQueue()->FindMessage(B_QUIT_REQUESTED), nullptr);
+
+    g_QuitCountdown = -1;
+    const int32 queued = m_App->MessageQueue()->CountMessages();
+    m_App->Pulse();
+    EXPECT_EQ(m_App->MessageQueue()->CountMessages(), queued);
+}
+
+TEST_F(CWKAppTest, PulseWaitsWhileTheCommandLooperIsBusy) {
+    auto* looper = new CommanderLooper; // locked by its creator until it runs
+    g_CommanderLooperPntr = looper;
+    g_QuitCountdown = 0;
+    m_App->Pulse(); // this thread holds the looper's lock: busy
+    EXPECT_EQ(m_App->MessageQueue()->FindMessage(B_QUIT_REQUESTED), nullptr);
+    looper->Quit(); // deletes the looper, which clears the global
+    EXPECT_EQ(g_CommanderLooperPntr, nullptr);
+    m_App->Pulse();
+    EXPECT_NE(m_App->MessageQueue()->FindMessage(B_QUIT_REQUESTED), nullptr);
+}

@@ -12,6 +12,10 @@ void CWKAppTest::SetUp() {
     m_App->m_SettingsHaveChanged = false;
 }
 
-void CWKAppTest::TearDown() { DestroyApp(); }
+void CWKAppTest::TearDown() {
+    DestroyApp();
+}
 
-void CWKAppTest::DestroyApp() { m_App.reset(); }
+void CWKAppTest::DestroyApp() {
+    m_App.reset();
+}

@@ -1,0 +1,39 @@
+// Runs a real program as a user would: its own process, with the test's
+// environment (HOME and the XDG directories of the test's temporary home),
+// standard input from /dev/null and its output streams captured in files.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+class RunningProgram {
+public:
+    // Starts arguments[0] with the given arguments; outputDirectory receives
+    // the captured streams.
+    RunningProgram(const std::vector<std::string>& arguments, const std::string& outputDirectory);
+    ~RunningProgram(); // kills the program if it still runs
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    // Waits up to timeoutSeconds; true when the program ended, with its exit
+    // code (or 128 + signal) in exitCode.
+    bool WaitForExit(double timeoutSeconds, int* exitCode = nullptr);
+    bool IsRunning();
+    void Kill();
+
+    std::string Output() const;      // what it wrote to the standard output
+    std::string ErrorOutput() const; // what it wrote to the standard error
+
+private:
+    pid_t m_Pid = -1;
+    int m_ExitCode = -1;
+    std::string m_OutputPath;
+    std::string m_ErrorPath;
+};
+
+// Runs a program to its end (at most timeoutSeconds) and gives its exit code,
+// or -1 when it had to be killed.
+int RunToEnd(const std::vector<std::string>& arguments, const std::string& outputDirectory,
+             double timeoutSeconds, std::string* output = nullptr,
+             std::string* errorOutput = nullptr);
