@@ -1,0 +1,508 @@
+// The database file: a tab-separated text file of the word store, with up to
+// ten rotating backups beside it.
+#include "DatabaseFile.h"
+
+#include "CWKApp.h"
+
+#include <Entry.h>
+#include <Node.h>
+#include <NodeInfo.h>
+#include <Path.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <memory>
+#include <string>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+const char* const g_DatabaseRecognitionString = "Spam Database File";
+const char* const g_BackupSuffix = ".backup %d";
+const char* const g_CWKDatabaseFileMIMEType = "text/x-vnd.quillmoss.spam_probability_database";
+const char* const g_ClassifiedGenuine = "Genuine";
+const char* const g_ClassifiedSpam = "Spam";
+
+namespace {
+
+constexpr size_t kErrorTextSize = 2048; // what every caller supplies
+constexpr size_t kLineBufferSize = 10240;
+constexpr size_t kBackupNameSize = 1044;
+constexpr size_t kMaximumWordLength = 50;
+constexpr int kBackupCount = 10;
+constexpr const char* kTotalsLabel = "Classifications";
+constexpr size_t kTotalsLabelCompared = 15;
+
+__attribute__((format(printf, 2, 3))) void SetErrorText(char* errorMessage, const char* format,
+                                                        ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(errorMessage, kErrorTextSize, format, arguments);
+    va_end(arguments);
+}
+
+// The status of the last failed C library call; B_ERROR when it left no
+// error number.
+status_t LastErrorStatus() {
+    return errno != 0 ? StatusFromErrno(errno) : B_ERROR;
+}
+
+struct FileCloser {
+    void operator()(FILE* file) const { fclose(file); }
+};
+using FilePointer = std::unique_ptr<FILE, FileCloser>;
+
+// ---- Reading ----
+
+// Opens name for reading. Only regular files are read: a pipe or a device
+// could block the open or never end.
+status_t OpenForReading(const char* name, FilePointer& file, char* errorMessage) {
+    status_t status = B_OK;
+    const int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info;
+    if (fd < 0 || fstat(fd, &info) != 0)
+        status = StatusFromErrno(errno);
+    else if (S_ISDIR(info.st_mode))
+        status = B_IS_A_DIRECTORY;
+    else if (!S_ISREG(info.st_mode))
+        status = B_BAD_TYPE;
+    else {
+        file.reset(fdopen(fd, "rb"));
+        if (file == nullptr)
+            status = StatusFromErrno(errno);
+    }
+    if (status != B_OK) {
+        if (fd >= 0)
+            close(fd);
+        SetErrorText(errorMessage, "Can't open database file \"%s\" for %s", name, "reading");
+    }
+    return status;
+}
+
+// Reads the next line, or the next 10,239 bytes of a longer one.
+bool ReadLine(FILE* file, char* line) {
+    return fgets(line, kLineBufferSize, file) != nullptr;
+}
+
+// Removes one trailing line feed. A NUL inside the line ends it early, as it
+// ends every C string; the line feed after it then stays unseen.
+void RemoveLineFeed(char* line) {
+    const size_t length = strlen(line);
+    if (length > 0 && line[length - 1] == '\n')
+        line[length - 1] = '\0';
+}
+
+// Cuts line at its tabs into the given fields; fields beyond the end of the
+// line are empty, and whatever follows the tab after the last field is
+// ignored.
+template <size_t Count> void SplitAtTabs(char* line, const char* (&fields)[Count]) {
+    char* next = line; // null once past the end of the line
+    for (const char*& field : fields) {
+        field = next != nullptr ? next : "";
+        char* tab = next != nullptr ? strchr(next, '\t') : nullptr;
+        if (tab != nullptr)
+            *tab = '\0';
+        next = tab != nullptr ? tab + 1 : nullptr;
+    }
+}
+
+// Decimal with optional white space and sign, as strtoll reads it, kept as
+// the low 32 bits; no digits give 0.
+uint32 ReadNumber(const char* text) {
+    return uint32(uint64(strtoll(text, nullptr, 10)));
+}
+
+status_t ReadHeaderLine(FILE* file, char* line, const char* name, char* errorMessage) {
+    if (ReadLine(file, line) &&
+        strncmp(line, g_DatabaseRecognitionString, strlen(g_DatabaseRecognitionString)) == 0)
+        return B_OK;
+    SetErrorText(errorMessage,
+                 "Can't read first line of database file \"%s\", expected it to start with \"%s\"",
+                 name, g_DatabaseRecognitionString);
+    return B_ERROR;
+}
+
+// Each total is stored as soon as it is read, even when a later check fails.
+bool ReadTotals(CWKApp& app, FILE* file, char* line) {
+    if (!ReadLine(file, line))
+        return false;
+    RemoveLineFeed(line);
+    const char* fields[5];
+    SplitAtTabs(line, fields);
+    if (strncmp(fields[0], kTotalsLabel, kTotalsLabelCompared) != 0 ||
+        strcmp(fields[1], g_ClassifiedGenuine) != 0)
+        return false;
+    app.m_TotalGenuineMessages = ReadNumber(fields[2]);
+    if (strcmp(fields[3], g_ClassifiedSpam) != 0)
+        return false;
+    app.m_TotalSpamMessages = ReadNumber(fields[4]);
+    return true;
+}
+
+status_t ReadTotalsLine(CWKApp& app, FILE* file, char* line, const char* name, char* errorMessage) {
+    if (ReadTotals(app, file, line))
+        return B_OK;
+    SetErrorText(errorMessage,
+                 "Can't read second line of database file \"%s\", expected it to list "
+                 "classifications %s and %s along with their totals",
+                 name, g_ClassifiedGenuine, g_ClassifiedSpam);
+    return B_BAD_VALUE;
+}
+
+// Inserts the word of one line unless it is empty, longer than a word can be
+// or has no counts. Fails only for a word that is already present.
+status_t AddWordLine(CWKApp& app, char* line, const char* name, char* errorMessage) {
+    RemoveLineFeed(line);
+    const char* fields[4];
+    SplitAtTabs(line, fields);
+    const size_t length = strlen(fields[0]);
+    const StatisticsStruct statistics = {ReadNumber(fields[1]), ReadNumber(fields[2]),
+                                         ReadNumber(fields[3])};
+    if (length == 0 || length > kMaximumWordLength ||
+        (statistics.genuineCount == 0 && statistics.spamCount == 0))
+        return B_OK;
+
+    // A file written by this program is in map order, so the end is the
+    // place of every new word and the insertion takes constant time.
+    const size_t sizeBefore = app.m_WordMap.size();
+    app.m_WordMap.try_emplace(app.m_WordMap.end(), std::string(fields[0], length), statistics);
+    if (app.m_WordMap.size() == sizeBefore) {
+        SetErrorText(errorMessage,
+                     "Error while inserting word \"%s\" from database \"%s\", perhaps it is a "
+                     "duplicate",
+                     fields[0], name);
+        return B_BAD_VALUE;
+    }
+    app.m_WordCount++;
+    if (statistics.age < app.m_OldestAge)
+        app.m_OldestAge = statistics.age;
+    return B_OK;
+}
+
+status_t ReadWordLines(CWKApp& app, FILE* file, char* line, const char* name, char* errorMessage) {
+    while (!feof(file)) {
+        errno = 0;
+        if (!ReadLine(file, line)) {
+            if (feof(file))
+                break;
+            const status_t status = LastErrorStatus();
+            SetErrorText(errorMessage,
+                         "Error while reading words and statistics from database file \"%s\"",
+                         name);
+            return status;
+        }
+        const status_t status = AddWordLine(app, line, name, errorMessage);
+        if (status != B_OK)
+            return status;
+    }
+    return B_OK;
+}
+
+status_t ReadDatabase(CWKApp& app, char* errorMessage) {
+    app.MakeDatabaseEmpty();
+    app.m_DatabaseHasChanged = false;
+    const char* name = app.m_DatabaseFileName.String();
+    FilePointer file;
+    status_t status = OpenForReading(name, file, errorMessage);
+    if (status != B_OK)
+        return status;
+
+    char line[kLineBufferSize];
+    status = ReadHeaderLine(file.get(), line, name, errorMessage);
+    if (status == B_OK)
+        status = ReadTotalsLine(app, file.get(), line, name, errorMessage);
+    if (status == B_OK) {
+        status = ReadWordLines(app, file.get(), line, name, errorMessage);
+        // Part of the words would look like a loaded database that a later
+        // save writes over the whole one; an empty store is read again.
+        if (status != B_OK)
+            app.MakeDatabaseEmpty();
+    }
+    return status;
+}
+
+// ---- Writing ----
+
+status_t WriteProblem(const char* name, char* errorMessage) {
+    const status_t status = LastErrorStatus();
+    SetErrorText(errorMessage, "Problems when writing to database file \"%s\"", name);
+    return status;
+}
+
+uint64 RandomBits() {
+    uint64 bits;
+    if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) == ssize_t(sizeof bits))
+        return bits;
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return (uint64(now.tv_nsec) * 0x9E3779B97F4A7C15ull) ^ uint64(getpid());
+}
+
+// Creates a new, empty file beside name, named after it with a unique
+// suffix ten bytes long (a leaf that leaves room for the backup suffix leaves
+// room for this one). The mode is that of any new file: 0666 less the umask.
+// Refuses what opening name itself for writing would refuse too: an empty
+// name or a directory. Returns the descriptor, or -1 with errno set.
+int CreateTemporaryFile(const char* name, std::string& temporaryName) {
+    struct stat info;
+    if (name[0] == '\0') {
+        errno = ENOENT;
+        return -1;
+    }
+    if (stat(name, &info) == 0 && S_ISDIR(info.st_mode)) {
+        errno = EISDIR;
+        return -1;
+    }
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    constexpr int kAttempts = 100;
+    for (int attempt = 0; attempt < kAttempts; attempt++) {
+        uint64 bits = RandomBits();
+        temporaryName = name;
+        temporaryName += ".tmp";
+        for (int i = 0; i < 6; i++, bits /= sizeof kLetters - 1)
+            temporaryName += kLetters[bits % (sizeof kLetters - 1)];
+        const int fd = open(temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+status_t WriteLines(const CWKApp& app, FILE* file, const char* name, char* errorMessage) {
+    char savedOn[64];
+    const time_t now = time(nullptr);
+    if (ctime_r(&now, savedOn) == nullptr)
+        strcpy(savedOn, "\n");
+    errno = 0;
+    if (fprintf(file,
+                "%s V1 (word, age, genuine count, spam count)\tWritten by ChaffwickServer "
+                "%s\tCompiled on %s at %s\tThis file saved on %s",
+                g_DatabaseRecognitionString, CHAFFWICK_REVISION, __DATE__, __TIME__,
+                savedOn) <= 0 ||
+        fprintf(file, "Classifications and total messages:\t%s\t%lu\t%s\t%lu\n",
+                g_ClassifiedGenuine, (unsigned long)app.m_TotalGenuineMessages, g_ClassifiedSpam,
+                (unsigned long)app.m_TotalSpamMessages) <= 0)
+        return WriteProblem(name, errorMessage);
+
+    for (const auto& [word, statistics] : app.m_WordMap) {
+        if (fprintf(file, "%s\t%lu\t%lu\t%lu\n", word.c_str(), (unsigned long)statistics.age,
+                    (unsigned long)statistics.genuineCount,
+                    (unsigned long)statistics.spamCount) <= 0) {
+            const status_t status = LastErrorStatus();
+            SetErrorText(errorMessage, "Error while writing word \"%s\" to database \"%s\"",
+                         word.c_str(), name);
+            return status;
+        }
+    }
+    return B_OK;
+}
+
+// Writes the whole store into the open descriptor and makes it reach the
+// disk. Closes the descriptor in every case.
+status_t WriteContents(const CWKApp& app, int fd, const char* name, char* errorMessage) {
+    FilePointer file(fdopen(fd, "wb"));
+    if (file == nullptr) {
+        const status_t status = StatusFromErrno(errno);
+        close(fd);
+        SetErrorText(errorMessage, "Can't open database file \"%s\" for %s", name, "writing");
+        return status;
+    }
+    status_t status = WriteLines(app, file.get(), name, errorMessage);
+    if (status != B_OK)
+        return status;
+    errno = 0;
+    if (fflush(file.get()) != 0 || fsync(fileno(file.get())) != 0 || fclose(file.release()) != 0)
+        return WriteProblem(name, errorMessage);
+    return B_OK;
+}
+
+status_t SetDatabaseFileType(const char* path, const char* name, char* errorMessage) {
+    BNode node(path);
+    status_t status = node.InitCheck();
+    if (status == B_OK) {
+        BNodeInfo info(&node);
+        status = info.InitCheck();
+        if (status == B_OK)
+            status = info.SetType(g_CWKDatabaseFileMIMEType);
+    }
+    if (status != B_OK)
+        SetErrorText(errorMessage, "Unable to set attributes (file type) of database file \"%s\"",
+                     name);
+    return status;
+}
+
+status_t ReplaceDatabaseFile(const std::string& temporaryName, const char* name,
+                             char* errorMessage) {
+    if (rename(temporaryName.c_str(), name) == 0)
+        return B_OK;
+    const status_t status = StatusFromErrno(errno);
+    SetErrorText(errorMessage, "Can't replace database file \"%s\" with the newly written \"%s\"",
+                 name, temporaryName.c_str());
+    return status;
+}
+
+// The new file is written completely under a temporary name before the old
+// one goes into the backups, so a failed write never costs the database.
+status_t WriteDatabase(CWKApp& app, char* errorMessage) {
+    const char* name = app.m_DatabaseFileName.String();
+    std::string temporaryName;
+    const int fd = CreateTemporaryFile(name, temporaryName);
+    if (fd < 0) {
+        const status_t status = StatusFromErrno(errno);
+        SetErrorText(errorMessage, "Can't open database file \"%s\" for %s", name, "writing");
+        return status;
+    }
+    status_t status = WriteContents(app, fd, name, errorMessage);
+    if (status != B_OK) {
+        unlink(temporaryName.c_str());
+        return status;
+    }
+
+    // A volume without attributes still gets the words; the missing file
+    // type is reported once they are in place. Its text stays in
+    // errorMessage, which the backup and the rename fill only on failure.
+    const status_t typeStatus = SetDatabaseFileType(temporaryName.c_str(), name, errorMessage);
+    status = app.MakeBackup(errorMessage);
+    if (status == B_OK)
+        status = ReplaceDatabaseFile(temporaryName, name, errorMessage);
+    if (status != B_OK) {
+        unlink(temporaryName.c_str());
+        return status;
+    }
+    if (typeStatus != B_OK)
+        return typeStatus;
+    app.m_DatabaseHasChanged = false;
+    return B_OK;
+}
+
+// ---- Backups ----
+
+// base followed by the backup suffix for number; false when that does not
+// fit in the buffer.
+bool ComposeBackupName(char (&buffer)[kBackupNameSize], const char* base, int number) {
+    const int baseLength = snprintf(buffer, kBackupNameSize, "%s", base);
+    if (baseLength < 0 || size_t(baseLength) >= kBackupNameSize)
+        return false;
+    const size_t room = kBackupNameSize - size_t(baseLength);
+    const int suffixLength = snprintf(buffer + baseLength, room, g_BackupSuffix, number);
+    return suffixLength >= 0 && size_t(suffixLength) < room;
+}
+
+status_t NameTooLong(const char* name, char* errorMessage) {
+    SetErrorText(errorMessage,
+                 "The database file name \"%s\" is too long to make the names of its backups "
+                 "(at most %d bytes)",
+                 name, int(kBackupNameSize) - 1);
+    return B_NAME_TOO_LONG;
+}
+
+bool EntryExists(const char* path) {
+    return BEntry(path, false).Exists();
+}
+
+// The first backup number from 0 to 8 that is not in use, or 9.
+int FirstFreeBackupNumber(const char* fullPath) {
+    char backupName[kBackupNameSize];
+    int number = 0;
+    while (number < kBackupCount - 1 && ComposeBackupName(backupName, fullPath, number) &&
+           EntryExists(backupName))
+        number++;
+    return number;
+}
+
+} // namespace
+
+status_t CWKApp::LoadSaveDatabase(bool load, char* errorMessage) {
+    return load ? ReadDatabase(*this, errorMessage) : WriteDatabase(*this, errorMessage);
+}
+
+status_t CWKApp::LoadDatabaseIfNeeded(char* errorMessage) {
+    if (!m_WordMap.empty())
+        return B_OK;
+    return LoadSaveDatabase(true, errorMessage);
+}
+
+status_t CWKApp::SaveDatabaseIfNeeded(char* errorMessage) {
+    if (!m_DatabaseHasChanged)
+        return B_OK;
+    return LoadSaveDatabase(false, errorMessage);
+}
+
+// Moves the database file to backup 0, shifting the run of backups from 0 up
+// to the first gap one number up; beyond nine the oldest is dropped.
+// Writes errorMessage only on failure.
+status_t CWKApp::MakeBackup(char* errorMessage) {
+    const char* name = m_DatabaseFileName.String();
+    BEntry entry(name, false);
+    BPath path;
+    status_t status = entry.InitCheck();
+    if (status == B_OK)
+        status = entry.GetPath(&path);
+    if (status != B_OK) {
+        SetErrorText(errorMessage,
+                     "While making backup, failed to make a BEntry for \"%s\" (maybe the "
+                     "directory doesn't exist?)",
+                     name);
+        return status;
+    }
+
+    // Every backup number has one digit, so once the name for 0 fits, all
+    // names of the full path and of the shorter leaf fit too.
+    char oldName[kBackupNameSize];
+    char newLeaf[kBackupNameSize];
+    if (!ComposeBackupName(oldName, path.Path(), 0))
+        return NameTooLong(name, errorMessage);
+    if (!entry.Exists())
+        return B_OK;
+
+    for (int number = FirstFreeBackupNumber(path.Path()) - 1; number >= 0; number--) {
+        ComposeBackupName(oldName, path.Path(), number);
+        ComposeBackupName(newLeaf, path.Leaf(), number + 1);
+        BEntry(oldName, false).Rename(newLeaf, true); // a failure here loses no data
+    }
+    ComposeBackupName(newLeaf, path.Leaf(), 0);
+    status = entry.Rename(newLeaf, true);
+    if (status != B_OK)
+        SetErrorText(errorMessage, "While making backup, failed to rename \"%s\" to \"%s\"", name,
+                     newLeaf);
+    return status;
+}
+
+status_t CWKApp::CreateDatabaseFile(char* errorMessage) {
+    MakeDatabaseEmpty();
+    m_DatabaseHasChanged = true;
+    return SaveDatabaseIfNeeded(errorMessage);
+}
+
+status_t CWKApp::DeleteDatabaseFile(char* errorMessage) {
+    const char* name = m_DatabaseFileName.String();
+    char backupName[kBackupNameSize];
+    if (!ComposeBackupName(backupName, name, 0))
+        return NameTooLong(name, errorMessage);
+
+    MakeDatabaseEmpty();
+    m_DatabaseHasChanged = false;
+    // As in MakeBackup, the names for the other numbers fit once this one does.
+    for (int number = 0; number < kBackupCount; number++) {
+        ComposeBackupName(backupName, name, number);
+        unlink(backupName);
+    }
+
+    BEntry entry(name, false);
+    status_t status = entry.InitCheck();
+    if (status != B_OK) {
+        SetErrorText(errorMessage,
+                     "While deleting, failed to make BEntry for \"%s\" (does the directory exist?)",
+                     name);
+        return status;
+    }
+    status = entry.Remove();
+    if (status != B_OK)
+        SetErrorText(errorMessage, "While deleting, failed to remove file \"%s\"", name);
+    return status;
+}
