@@ -35,6 +35,14 @@ struct MessageField {
 
 class MessageAccess; // the messaging code's access to the private parts
 
+// The field of a message that holds its specifier stack.
+inline constexpr const char* kSpecifiersField = "specifiers";
+
+// Checks the bytes of one item against the rules of its type: the exact size
+// of a fixed-size type, one NUL at the end of a string or reference (and no
+// other). B_BAD_VALUE when they break them.
+status_t CheckMessageItem(type_code type, const char* data, size_t size);
+
 } // namespace BPrivate
 
 class BMessage {
@@ -61,9 +69,9 @@ public:
     status_t RemoveName(const char* name);
     status_t RemoveData(const char* name, int32 index = 0);
 
-    // Generic access. All items of a fixed-size field have the same size. A
-    // field keeps the type it was created with: adding another type under the
-    // same name gives B_BAD_TYPE.
+    // Generic access. All items of a fixed-size field have the same size, at
+    // least one byte. A field keeps the type it was created with: adding
+    // another type under the same name gives B_BAD_TYPE.
     status_t AddData(const char* name, type_code type, const void* data, ssize_t numBytes,
                      bool isFixedSize = true, int32 count = 1);
     status_t FindData(const char* name, type_code type, int32 index, const void** data,
@@ -203,6 +211,15 @@ private:
     const BPrivate::MessageField* FindField(const char* name) const;
     status_t FindItem(const char* name, type_code type, int32 index,
                       const std::string** item) const;
+
+    // Empties the message of its fields, specifiers, what-code and reply
+    // flag, as a failed Unflatten leaves it; the reply obligation stays.
+    void Reset();
+
+    // The first item of the string field name of a flattened message, found
+    // in place: the pointer returned lies inside flat.
+    static status_t FindFlattenedString(const std::string& flat, const char* name,
+                                        const char** string);
 
     std::vector<BPrivate::MessageField> m_Fields;
     int32 m_CurrentSpecifier = -1; // index into "specifiers", -1 for none
