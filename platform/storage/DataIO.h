@@ -34,10 +34,18 @@ public:
     virtual off_t Position() const = 0;
     virtual status_t SetSize(off_t size);
     virtual status_t GetSize(off_t* size) const;
+
+protected:
+    // The position that Seek(offset, seekMode) reaches from current in a
+    // stream that ends at end, or B_BAD_VALUE for an unknown mode, a position
+    // before 0 or an overflow.
+    static off_t SeekTarget(off_t current, off_t end, off_t offset, uint32 seekMode);
 };
 
 // A view of memory that the caller owns: read-only over a const buffer, or
-// writable within a fixed capacity (the size may grow up to the capacity).
+// writable within a fixed capacity. A writable view starts with its whole
+// capacity as data; SetSize may shrink it, and writes grow it again up to the
+// capacity.
 class BMemoryIO : public BPositionIO {
 public:
     BMemoryIO(void* buffer, size_t capacity);
