@@ -40,6 +40,11 @@ public:
     status_t CreateDirectory(const char* path, BDirectory* directory);
 
 private:
+    status_t SetTo(const BPath& path);
+    void CloseListing();
+    // The path of the entry name inside this directory.
+    BString ChildPath(const char* name) const;
+
     DIR* m_Dir = nullptr;
 };
 

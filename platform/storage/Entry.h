@@ -58,9 +58,12 @@ public:
     status_t Remove();
 
 private:
+    status_t Fail(status_t status);
+
     BString m_Path; // absolute, normalised; empty when unset
     status_t m_Status = B_NO_INIT;
 };
 
-// Resolves a reference to an entry, following links: the status of BEntry.
+// Makes a reference to the entry at path, made absolute and normalised as
+// BPath does (links in the parent directories are resolved, the leaf stays).
 status_t get_ref_for_path(const char* path, entry_ref* ref);

@@ -34,5 +34,7 @@ public:
     status_t Sync();
 
 private:
+    status_t SetTo(const BPath& path, uint32 openMode);
+
     uint32 m_Mode = 0;
 };

@@ -10,6 +10,7 @@
 struct entry_ref;
 class BEntry;
 class BDirectory;
+class BPath;
 
 struct attr_info {
     type_code type;
@@ -39,8 +40,9 @@ public:
     // missing. As on the original platform, the type is not checked on
     // reading; GetAttrInfo tells it.
     ssize_t ReadAttr(const char* name, type_code type, off_t offset, void* buffer, size_t size);
-    // WriteAttr writes data at offset, keeping data before it, and sets the
-    // type; returns the number of bytes written or a negative status.
+    // WriteAttr writes data at offset, keeping the data before it (zeros fill
+    // a gap) and dropping any after it, and sets the type; returns the number
+    // of bytes written or a negative status.
     ssize_t WriteAttr(const char* name, type_code type, off_t offset, const void* buffer,
                       size_t size);
     status_t RemoveAttr(const char* name);
@@ -58,12 +60,23 @@ public:
     int Descriptor() const { return m_Fd; }
     const char* PathName() const { return m_Path.String(); }
 
+    // Raw access to an extended attribute by its full name (namespace
+    // included), for the platform layer itself: the whole value as stored.
+    status_t ReadExtendedAttribute(const char* fullName, std::string* value) const;
+    status_t WriteExtendedAttribute(const char* fullName, const void* data, size_t size);
+    status_t RemoveExtendedAttribute(const char* fullName);
+
 protected:
     // Opens path with the given open(2) flags; used by BFile and BDirectory.
     status_t OpenNode(const char* path, int openFlags);
+    // Closes the node and records status as the reason; returns status.
+    status_t InitFailed(status_t status);
 
 private:
+    status_t SetTo(const BPath& path);
+
     int m_Fd = -1;
+    bool m_PathOnly = false; // opened with O_PATH: no read permission
     BString m_Path;
     status_t m_Status = B_NO_INIT;
     std::string m_AttrNames; // names from the last listing, NUL-separated

@@ -40,6 +40,9 @@ public:
     bool operator!=(const BPath& other) const { return !(*this == other); }
 
 private:
+    // Leaves the path unset with status as the reason; returns status.
+    status_t Fail(status_t status);
+
     BString m_Path;
     status_t m_Status = B_NO_INIT;
 };
