@@ -226,6 +226,52 @@ status_t ReadDatabase(CWKApp& app, char* errorMessage) {
     return status;
 }
 
+// ---- Names ----
+
+// A new file is written under the database's name followed by ".tmp" and
+// six random characters.
+constexpr size_t kTemporarySuffixLength = 10;
+constexpr size_t kRandomCharacters = 6;
+static_assert(kTemporarySuffixLength == sizeof ".tmp" - 1 + kRandomCharacters);
+
+// Path names of the platform have at most 1,023 bytes. The database's name
+// must leave room in them for the temporary suffix; the backup suffix, one
+// byte shorter, then always fits the name buffers as well.
+constexpr size_t kLongestDatabaseName = B_PATH_NAME_LENGTH - 1 - kTemporarySuffixLength;
+static_assert(B_PATH_NAME_LENGTH - 1 + sizeof ".backup 9" <= kBackupNameSize);
+
+status_t CheckNameLength(const char* name, char* errorMessage) {
+    if (strlen(name) <= kLongestDatabaseName)
+        return B_OK;
+    SetErrorText(errorMessage,
+                 "The database file name \"%s\" is too long: at most %d bytes leave room for the "
+                 "names of its backups and of its temporary copy",
+                 name, int(kLongestDatabaseName));
+    return B_NAME_TOO_LONG;
+}
+
+// base, a path name of the platform, followed by the suffix for number.
+void ComposeBackupName(char (&buffer)[kBackupNameSize], const char* base, int number) {
+    const int length = snprintf(buffer, kBackupNameSize, "%s", base);
+    snprintf(buffer + length, kBackupNameSize - size_t(length), g_BackupSuffix, number);
+}
+
+bool EntryExists(const char* path) {
+    return BEntry(path, false).Exists();
+}
+
+// The first backup number from 0 to 8 that is not in use, or 9.
+int FirstFreeBackupNumber(const char* fullPath) {
+    char backupName[kBackupNameSize];
+    int number = 0;
+    for (; number < kBackupCount - 1; number++) {
+        ComposeBackupName(backupName, fullPath, number);
+        if (!EntryExists(backupName))
+            break;
+    }
+    return number;
+}
+
 // ---- Writing ----
 
 status_t WriteProblem(const char* name, char* errorMessage) {
@@ -244,8 +290,8 @@ uint64 RandomBits() {
 }
 
 // Creates a new, empty file beside name, named after it with a unique
-// suffix ten bytes long (a leaf that leaves room for the backup suffix leaves
-// room for this one). The mode is that of any new file: 0666 less the umask.
+// suffix (a leaf that leaves room for the backup suffix leaves room for this
+// one). The mode is that of any new file: 0666 less the umask.
 // Refuses what opening name itself for writing would refuse too: an empty
 // name or a directory. Returns the descriptor, or -1 with errno set.
 int CreateTemporaryFile(const char* name, std::string& temporaryName) {
@@ -264,7 +310,7 @@ int CreateTemporaryFile(const char* name, std::string& temporaryName) {
         uint64 bits = RandomBits();
         temporaryName = name;
         temporaryName += ".tmp";
-        for (int i = 0; i < 6; i++, bits /= sizeof kLetters - 1)
+        for (size_t i = 0; i < kRandomCharacters; i++, bits /= sizeof kLetters - 1)
             temporaryName += kLetters[bits % (sizeof kLetters - 1)];
         const int fd = open(temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
@@ -350,6 +396,9 @@ status_t ReplaceDatabaseFile(const std::string& temporaryName, const char* name,
 // one goes into the backups, so a failed write never costs the database.
 status_t WriteDatabase(CWKApp& app, char* errorMessage) {
     const char* name = app.m_DatabaseFileName.String();
+    status_t status = CheckNameLength(name, errorMessage);
+    if (status != B_OK)
+        return status;
     std::string temporaryName;
     const int fd = CreateTemporaryFile(name, temporaryName);
     if (fd < 0) {
@@ -357,7 +406,7 @@ status_t WriteDatabase(CWKApp& app, char* errorMessage) {
         SetErrorText(errorMessage, "Can't open database file \"%s\" for %s", name, "writing");
         return status;
     }
-    status_t status = WriteContents(app, fd, name, errorMessage);
+    status = WriteContents(app, fd, name, errorMessage);
     if (status != B_OK) {
         unlink(temporaryName.c_str());
         return status;
@@ -378,41 +427,6 @@ status_t WriteDatabase(CWKApp& app, char* errorMessage) {
         return typeStatus;
     app.m_DatabaseHasChanged = false;
     return B_OK;
-}
-
-// ---- Backups ----
-
-// base followed by the backup suffix for number; false when that does not
-// fit in the buffer.
-bool ComposeBackupName(char (&buffer)[kBackupNameSize], const char* base, int number) {
-    const int baseLength = snprintf(buffer, kBackupNameSize, "%s", base);
-    if (baseLength < 0 || size_t(baseLength) >= kBackupNameSize)
-        return false;
-    const size_t room = kBackupNameSize - size_t(baseLength);
-    const int suffixLength = snprintf(buffer + baseLength, room, g_BackupSuffix, number);
-    return suffixLength >= 0 && size_t(suffixLength) < room;
-}
-
-status_t NameTooLong(const char* name, char* errorMessage) {
-    SetErrorText(errorMessage,
-                 "The database file name \"%s\" is too long to make the names of its backups "
-                 "(at most %d bytes)",
-                 name, int(kBackupNameSize) - 1);
-    return B_NAME_TOO_LONG;
-}
-
-bool EntryExists(const char* path) {
-    return BEntry(path, false).Exists();
-}
-
-// The first backup number from 0 to 8 that is not in use, or 9.
-int FirstFreeBackupNumber(const char* fullPath) {
-    char backupName[kBackupNameSize];
-    int number = 0;
-    while (number < kBackupCount - 1 && ComposeBackupName(backupName, fullPath, number) &&
-           EntryExists(backupName))
-        number++;
-    return number;
 }
 
 } // namespace
@@ -438,9 +452,12 @@ status_t CWKApp::SaveDatabaseIfNeeded(char* errorMessage) {
 // Writes errorMessage only on failure.
 status_t CWKApp::MakeBackup(char* errorMessage) {
     const char* name = m_DatabaseFileName.String();
+    status_t status = CheckNameLength(name, errorMessage);
+    if (status != B_OK)
+        return status;
     BEntry entry(name, false);
     BPath path;
-    status_t status = entry.InitCheck();
+    status = entry.InitCheck();
     if (status == B_OK)
         status = entry.GetPath(&path);
     if (status != B_OK) {
@@ -450,16 +467,11 @@ status_t CWKApp::MakeBackup(char* errorMessage) {
                      name);
         return status;
     }
-
-    // Every backup number has one digit, so once the name for 0 fits, all
-    // names of the full path and of the shorter leaf fit too.
-    char oldName[kBackupNameSize];
-    char newLeaf[kBackupNameSize];
-    if (!ComposeBackupName(oldName, path.Path(), 0))
-        return NameTooLong(name, errorMessage);
     if (!entry.Exists())
         return B_OK;
 
+    char oldName[kBackupNameSize];
+    char newLeaf[kBackupNameSize];
     for (int number = FirstFreeBackupNumber(path.Path()) - 1; number >= 0; number--) {
         ComposeBackupName(oldName, path.Path(), number);
         ComposeBackupName(newLeaf, path.Leaf(), number + 1);
@@ -481,20 +493,20 @@ status_t CWKApp::CreateDatabaseFile(char* errorMessage) {
 
 status_t CWKApp::DeleteDatabaseFile(char* errorMessage) {
     const char* name = m_DatabaseFileName.String();
-    char backupName[kBackupNameSize];
-    if (!ComposeBackupName(backupName, name, 0))
-        return NameTooLong(name, errorMessage);
+    status_t status = CheckNameLength(name, errorMessage);
+    if (status != B_OK)
+        return status;
 
     MakeDatabaseEmpty();
     m_DatabaseHasChanged = false;
-    // As in MakeBackup, the names for the other numbers fit once this one does.
+    char backupName[kBackupNameSize];
     for (int number = 0; number < kBackupCount; number++) {
         ComposeBackupName(backupName, name, number);
         unlink(backupName);
     }
 
     BEntry entry(name, false);
-    status_t status = entry.InitCheck();
+    status = entry.InitCheck();
     if (status != B_OK) {
         SetErrorText(errorMessage,
                      "While deleting, failed to make BEntry for \"%s\" (does the directory exist?)",
