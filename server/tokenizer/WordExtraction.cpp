@@ -2,10 +2,14 @@
 // every tokenize mode, and mode Whole, which reads the raw stream and undoes
 // quoted-printable escapes on the way.
 #include "CWKApp.h"
+#include "PendingWords.h"
 
 #include <DataIO.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 
 const char* const g_TokenizeModeNames[g_TokenizeModeCount] = {
     "Whole",    "PlainText",         "PlainTextAndHeader", "AnyText", "AnyTextAndHeader",
@@ -22,55 +26,75 @@ const char* NameOrEmpty(const char* name) {
     return name != nullptr ? name : "";
 }
 
-// Cuts words out of bytes fed one at a time. Only the first
-// g_MaxWordLength bytes of a run are stored: a longer run can still make a
-// word when everything past that limit is trailing periods.
+// Cuts words out of bytes for a set. Only the first g_MaxWordLength bytes of a run are stored: a
+// longer run can still make a word when everything past that limit is trailing periods.
 class WordBuilder {
 public:
-    WordBuilder(const char* delimiters, WordSet& words)
-        : m_Delimiters(delimiters), m_Words(words) {}
+    WordBuilder(const char* delimiters, WordSet& words) : m_Pending(words) {
+        for (int byte = 0; byte < 256; byte++) {
+            // Bytes from 0x80 on are always word bytes and keep their case.
+            const uint8 lowered =
+                byte >= 'A' && byte <= 'Z' ? uint8(byte - 'A' + 'a') : uint8(byte);
+            m_EndsWord[byte] = lowered < 0x80 && delimiters[lowered] != 0;
+            m_Lowered[byte] = lowered;
+        }
+    }
 
-    void Add(uint8 byte) {
-        if (byte < 0x80) {
-            if (byte >= 'A' && byte <= 'Z')
-                byte += 'a' - 'A';
-            if (m_Delimiters[byte] != 0) {
-                EndWord();
-                return;
+    // The run lengths live in locals here: stores into the run bytes could
+    // otherwise alias them and force a reload for every byte.
+    void AddAll(const char* bytes, size_t length) {
+        size_t runLength = m_RunLength;
+        size_t keptLength = m_KeptLength;
+        for (size_t i = 0; i < length; i++) {
+            const uint8 byte = uint8(bytes[i]);
+            if (m_EndsWord[byte]) {
+                KeepWord(keptLength);
+                runLength = 0;
+                keptLength = 0;
+                continue;
             }
+            const uint8 lowered = m_Lowered[byte];
+            // Bytes past the limit land in the spare last byte of the run.
+            m_Run[std::min(runLength, g_MaxWordLength)] = char(lowered);
+            runLength++;
+            if (lowered != '.')
+                keptLength = runLength;
         }
-        if (m_RunLength < g_MaxWordLength)
-            m_Run[m_RunLength] = char(byte);
-        m_RunLength++;
-        if (byte != '.')
-            m_KeptLength = m_RunLength;
+        m_RunLength = runLength;
+        m_KeptLength = keptLength;
     }
 
-    void AddAll(const char* buffer, size_t length) {
-        for (size_t i = 0; i < length; i++)
-            Add(uint8(buffer[i]));
-    }
+    void Add(uint8 byte) { AddAll(reinterpret_cast<const char*>(&byte), 1); }
 
-    // Closes the current word: trailing periods go, and what remains is kept
-    // when it is 1 to g_MaxWordLength bytes long.
-    void EndWord() {
-        if (m_KeptLength >= 1 && m_KeptLength <= g_MaxWordLength) {
-            m_Word.assign(m_Run, m_KeptLength);
-            auto place = m_Words.lower_bound(m_Word);
-            if (place == m_Words.end() || *place != m_Word)
-                m_Words.emplace_hint(place, m_Word);
-        }
+    // Closes the last word and puts every word into the set.
+    void Finish() {
+        KeepWord(m_KeptLength);
         m_RunLength = 0;
         m_KeptLength = 0;
+        m_Pending.Flush();
+    }
+
+    // Puts the words completed so far into the set and drops the current one.
+    void FinishCompletedWords() {
+        m_RunLength = 0;
+        m_KeptLength = 0;
+        m_Pending.Flush();
     }
 
 private:
-    const char* m_Delimiters;
-    WordSet& m_Words;
-    char m_Run[g_MaxWordLength];
+    // The run without its trailing periods is a word when it is 1 to
+    // g_MaxWordLength bytes long.
+    void KeepWord(size_t keptLength) {
+        if (keptLength >= 1 && keptLength <= g_MaxWordLength)
+            m_Pending.Add(std::string_view(m_Run, keptLength));
+    }
+
+    PendingWords m_Pending;
+    bool m_EndsWord[256];
+    uint8 m_Lowered[256];
+    char m_Run[g_MaxWordLength + 1];
     size_t m_RunLength = 0;  // bytes in the current run, stored or not
     size_t m_KeptLength = 0; // run length up to its last byte that is not '.'
-    std::string m_Word;      // reused for every insertion
 };
 
 int HexValue(uint8 byte) {
@@ -95,9 +119,23 @@ class EscapeDecoder {
 public:
     explicit EscapeDecoder(WordBuilder& builder) : m_Builder(builder) {}
 
-    void Feed(const char* buffer, size_t length) {
-        for (size_t i = 0; i < length; i++)
-            Take(uint8(buffer[i]));
+    // Text between escapes goes to the builder in one piece.
+    void Feed(const char* data, size_t length) {
+        size_t i = 0;
+        while (i < length) {
+            if (m_State != State::Plain) {
+                Take(uint8(data[i++]));
+                continue;
+            }
+            const void* equals = memchr(data + i, '=', length - i);
+            const size_t end =
+                equals != nullptr ? size_t(static_cast<const char*>(equals) - data) : length;
+            m_Builder.AddAll(data + i, end - i);
+            if (equals == nullptr)
+                return;
+            m_State = State::AfterEquals;
+            i = end + 1;
+        }
     }
 
     // At the end of data an escape still undecided is passed on as it stands,
@@ -113,11 +151,11 @@ public:
 private:
     enum class State { Plain, AfterEquals, AfterEqualsLineEnd, AfterEqualsHex };
 
+    // One byte after an '=', in a state other than Plain.
     void Take(uint8 byte) {
         switch (m_State) {
-        case State::Plain:
-            TakePlain(byte);
-            return;
+        case State::Plain: // Feed passes plain bytes on by itself
+            break;
         case State::AfterEquals:
             if (IsLineEnd(byte)) {
                 Hold(State::AfterEqualsLineEnd, byte);
@@ -127,36 +165,38 @@ private:
                 // A lone '=' is a delimiter; the byte after it is looked at
                 // afresh.
                 m_Builder.Add('=');
-                m_State = State::Plain;
                 TakePlain(byte);
             }
-            return;
+            break;
         case State::AfterEqualsLineEnd:
-            m_State = State::Plain;
             // "=" CR LF and "=" LF CR are dropped whole; after "=" and any
             // other single line end, the next byte is looked at afresh.
-            if (!(IsLineEnd(byte) && byte != m_Held))
+            if (IsLineEnd(byte) && byte != m_Held)
+                m_State = State::Plain;
+            else
                 TakePlain(byte);
-            return;
+            break;
         case State::AfterEqualsHex:
-            m_State = State::Plain;
             if (HexValue(byte) >= 0) {
                 // The decoded byte is never the start of another escape.
                 m_Builder.Add(uint8(HexValue(m_Held) * 16 + HexValue(byte)));
+                m_State = State::Plain;
             } else {
                 m_Builder.Add('=');
                 m_Builder.Add(m_Held);
                 TakePlain(byte);
             }
-            return;
+            break;
         }
     }
 
     void TakePlain(uint8 byte) {
-        if (byte == '=')
+        if (byte == '=') {
             m_State = State::AfterEquals;
-        else
-            m_Builder.Add(byte);
+            return;
+        }
+        m_State = State::Plain;
+        m_Builder.Add(byte);
     }
 
     void Hold(State state, uint8 byte) {
@@ -175,7 +215,7 @@ void CWKApp::AddWordsToSet(const char* buffer, uint32 length, WordSet& words) {
     WordBuilder builder(m_WordDelimiters, words);
     if (buffer != nullptr)
         builder.AddAll(buffer, length);
-    builder.EndWord();
+    builder.Finish();
 }
 
 status_t CWKApp::TokenizeWhole(BPositionIO* stream, const char* optionalFileName, WordSet& words,
@@ -198,12 +238,13 @@ status_t CWKApp::TokenizeWhole(BPositionIO* stream, const char* optionalFileName
             snprintf(errorMessage, kErrorMessageSize,
                      "TokenizeWhole: Error %ld while reading \"%s\"", long(status),
                      NameOrEmpty(optionalFileName));
-            return status; // the word under construction is dropped
+            builder.FinishCompletedWords();
+            return status;
         }
         decoder.Feed(buffer, size_t(amountRead));
     }
     decoder.Finish();
-    builder.EndWord();
+    builder.Finish();
     return B_OK;
 }
 

@@ -126,6 +126,30 @@ TEST_F(WordExtractionTest, AddWordsToSetReadsExactlyTheGivenLength) {
     EXPECT_EQ(Sorted(words), (Words{"hello", "world"}));
 }
 
+TEST_F(WordExtractionTest, ManyWordsSharingLongPrefixesAllArriveOnce) {
+    // More distinct words than are gathered at once, many alike in their
+    // first eight bytes, each twice.
+    std::string text;
+    WordSet generated;
+    for (int round = 0; round < 2; round++) {
+        for (int i = 0; i < 40000; i++) {
+            const std::string word = (i % 2 ? "unsubscribe" : "w") + std::to_string(i * 7 % 40000);
+            text += word + (i % 3 ? " " : "\r\n");
+            generated.insert(word);
+        }
+    }
+    BMemoryIO stream(text.data(), text.size());
+    EXPECT_EQ(Tokenize(stream), generated);
+
+    // Into a set that already holds words, before and among the new ones.
+    const WordSet earlier = {"a", "unsubscribe00", "w5", "\xC3\xA9"};
+    WordSet expected = generated;
+    expected.insert(earlier.begin(), earlier.end());
+    WordSet words = earlier;
+    m_App->AddWordsToSet(text.data(), uint32(text.size()), words);
+    EXPECT_EQ(words, expected);
+}
+
 TEST_F(WordExtractionTest, WholeModeDecodesQuotedPrintableEscapes) {
     const WordCase cases[] = {
         {"=48=65llo", {"hello"}},
