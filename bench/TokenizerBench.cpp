@@ -1,0 +1,106 @@
+// Word extraction speed on synthetic mail: mode Whole through TokenizeWhole,
+// and the word rules alone through AddWordsToSet.
+#include "CWKApp.h"
+#include "MailCorpus.h"
+
+#include <DataIO.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint64_t kCorpusSeed = 2002;
+constexpr size_t kCorpusBytes = 20 << 20;
+
+// The application object, in a private temporary home so that it never
+// meets the user's settings or running server.
+class BenchApp {
+public:
+    BenchApp() {
+        std::string pattern =
+            std::filesystem::temp_directory_path().string() + "/chaffwick-bench-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr)
+            abort();
+        m_Home = pattern;
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
+            setenv(name, m_Home.c_str(), 1);
+        m_App = std::make_unique<CWKApp>();
+        if (m_App->InitCheck() != B_OK)
+            abort();
+    }
+    ~BenchApp() {
+        m_App.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_Home, ignored);
+    }
+    CWKApp& App() { return *m_App; }
+
+private:
+    std::string m_Home;
+    std::unique_ptr<CWKApp> m_App;
+};
+
+CWKApp& App() {
+    static BenchApp app;
+    return app.App();
+}
+
+const std::vector<std::string>& Corpus() {
+    static const std::vector<std::string> corpus =
+        mail_corpus::GenerateCorpus(kCorpusSeed, kCorpusBytes);
+    return corpus;
+}
+
+void ReportCorpus(benchmark::State& state, size_t words) {
+    const size_t bytes = mail_corpus::CorpusBytes(Corpus());
+    state.SetBytesProcessed(int64_t(state.iterations() * bytes));
+    state.counters["messages"] = double(Corpus().size());
+    state.counters["words/message"] = double(words) / double(Corpus().size());
+}
+
+// Every message of the corpus into a set of its own, as training and
+// evaluation do.
+void BM_TokenizeWhole(benchmark::State& state) {
+    CWKApp& app = App();
+    char errorMessage[2048];
+    size_t words = 0;
+    for (auto _ : state) {
+        words = 0;
+        for (const std::string& mail : Corpus()) {
+            BMemoryIO stream(mail.data(), mail.size());
+            WordSet set;
+            if (app.TokenizeWhole(&stream, "Memory Buffer", set, errorMessage) != B_OK) {
+                state.SkipWithError(errorMessage);
+                return;
+            }
+            words += set.size();
+        }
+    }
+    ReportCorpus(state, words);
+}
+BENCHMARK(BM_TokenizeWhole)->Unit(benchmark::kMillisecond);
+
+void BM_AddWordsToSet(benchmark::State& state) {
+    CWKApp& app = App();
+    size_t words = 0;
+    for (auto _ : state) {
+        words = 0;
+        for (const std::string& mail : Corpus()) {
+            WordSet set;
+            app.AddWordsToSet(mail.data(), uint32(mail.size()), set);
+            words += set.size();
+        }
+    }
+    ReportCorpus(state, words);
+}
+BENCHMARK(BM_AddWordsToSet)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

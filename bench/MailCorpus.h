@@ -1,0 +1,26 @@
+// Synthetic but realistic e-mail for benchmarks: the same seed always gives
+// the same messages, on every machine.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mail_corpus {
+
+// One message in RFC 822 form with CR LF line ends: a header with Received
+// lines and sometimes encoded-word subjects, then a body that is plain 8-bit
+// text, quoted-printable text, a plain and HTML alternative, or a mixed
+// message with base64 attachments. Most messages are a few KB; those with
+// attachments reach a few hundred KB.
+std::string GenerateMail(uint64_t seed);
+
+// Messages from consecutive seeds, starting at seed, until their sizes add
+// up to at least totalBytes.
+std::vector<std::string> GenerateCorpus(uint64_t seed, size_t totalBytes);
+
+// The sum of the messages' sizes.
+size_t CorpusBytes(const std::vector<std::string>& corpus);
+
+} // namespace mail_corpus
