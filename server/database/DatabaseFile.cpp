@@ -290,8 +290,8 @@ uint64 RandomBits() {
 }
 
 // Creates a new, empty file beside name, named after it with a unique
-// suffix (a leaf that leaves room for the backup suffix leaves room for this
-// one). The mode is that of any new file: 0666 less the umask.
+// suffix (a leaf of at most 245 bytes, as names set by scripting have, leaves
+// room for it in the 255 bytes of a leaf). The mode is that of any new file: 0666 less the umask.
 // Refuses what opening name itself for writing would refuse too: an empty
 // name or a directory. Returns the descriptor, or -1 with errno set.
 int CreateTemporaryFile(const char* name, std::string& temporaryName) {
@@ -402,7 +402,7 @@ status_t WriteDatabase(CWKApp& app, char* errorMessage) {
     std::string temporaryName;
     const int fd = CreateTemporaryFile(name, temporaryName);
     if (fd < 0) {
-        const status_t status = StatusFromErrno(errno);
+        status = StatusFromErrno(errno);
         SetErrorText(errorMessage, "Can't open database file \"%s\" for %s", name, "writing");
         return status;
     }
