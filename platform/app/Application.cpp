@@ -1,0 +1,183 @@
+#include "Application.h"
+
+#include "AppDefs.h"
+#include "AppRegistration.h"
+#include "AppSignature.h"
+#include "HandlerRegistry.h"
+#include "LaunchArguments.h"
+#include "LooperAccess.h"
+#include "LooperPort.h"
+#include "Message.h"
+#include "PulseTimer.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using BPrivate::HandlerRegistry;
+using BPrivate::LooperAccess;
+
+BApplication* be_app = nullptr;
+BMessenger be_app_messenger;
+
+namespace {
+
+// Pulses closer than this would keep a thread spinning for nothing.
+constexpr bigtime_t kShortestPulseRate = 1000;
+
+std::vector<BMessage> LaunchMessages() {
+    std::vector<BMessage> launch;
+    BMessage message;
+    if (BPrivate::MakeLaunchArgvMessage(&message))
+        launch.push_back(message);
+    if (BPrivate::MakeLaunchRefsMessage(&message))
+        launch.push_back(message);
+    return launch;
+}
+
+// Makes app the application of the process and claims its signature.
+status_t BecomeApplication(BApplication* app,
+                           std::unique_ptr<BPrivate::AppRegistration>* registration) {
+    if (!BPrivate::IsValidAppSignature(app->Signature()))
+        return B_BAD_VALUE;
+    if (be_app != nullptr)
+        return B_NOT_ALLOWED;
+    be_app = app;
+    be_app_messenger = BMessenger(app);
+    HandlerRegistry::Default().SetApplicationToken(LooperAccess::Token(app));
+    return BPrivate::AppRegistration::Claim(app->Signature(), LaunchMessages(), registration);
+}
+
+// ArgvReceived with the arguments of a B_ARGV_RECEIVED message; "argc"
+// never counts more of them than there are.
+void ReceiveArgv(BApplication* app, const BMessage* message) {
+    type_code type = 0;
+    int32 count = 0;
+    if (message->GetInfo("argv", &type, &count) != B_OK || type != B_STRING_TYPE)
+        return;
+    const int32 argc = std::clamp(message->GetInt32("argc", count), int32(0), count);
+    std::vector<std::string> arguments;
+    for (int32 i = 0; i < argc; i++) {
+        const char* argument = "";
+        message->FindString("argv", i, &argument);
+        arguments.emplace_back(argument);
+    }
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    app->ArgvReceived(argc, argv.data());
+}
+
+} // namespace
+
+BApplication::BApplication(const char* signature) : BApplication(signature, nullptr) {}
+
+// Unlike other loopers, the application is not left locked by its creator:
+// Run, in whatever thread, takes the lock for each message.
+BApplication::BApplication(const char* signature, status_t* error)
+    : BLooper(signature), m_Signature(signature) {
+    m_InitStatus = BecomeApplication(this, &m_Registration);
+    if (error != nullptr)
+        *error = m_InitStatus;
+    Unlock();
+}
+
+// be_app_messenger is left as it is: other threads may be using it, and it
+// is no longer valid once the application is gone.
+BApplication::~BApplication() {
+    m_PulseTimer.reset();
+    m_Registration.reset();
+    if (be_app == this) {
+        HandlerRegistry::Default().SetApplicationToken(BPrivate::kNoToken);
+        be_app = nullptr;
+    }
+}
+
+thread_id BApplication::Run() {
+    const std::shared_ptr<BPrivate::LooperPort> port = HandlerRegistry::Default().PortOf(this);
+    const thread_id thread = find_thread(nullptr);
+    port->SetThread(thread);
+    Lock();
+    std::vector<BMessage> start = LaunchMessages();
+    start.emplace_back(B_READY_TO_RUN);
+    for (const BMessage& message : start) {
+        if (!IsQuitting())
+            LooperAccess::HandleMessage(this, new BMessage(message));
+    }
+    if (!IsQuitting()) {
+        Unlock();
+        Loop();
+    }
+    Unlock();
+    m_PulseTimer.reset();
+    port->SetThread(-1);
+    return thread;
+}
+
+// The loop ends after the current message; Run returns and the application
+// object stays.
+void BApplication::Quit() {
+    LooperAccess::EndLoop(this);
+}
+
+bool BApplication::QuitRequested() {
+    return true;
+}
+
+void BApplication::ReadyToRun() {}
+
+void BApplication::ArgvReceived(int32, char**) {}
+
+void BApplication::RefsReceived(BMessage*) {}
+
+void BApplication::AboutRequested() {}
+
+void BApplication::Pulse() {}
+
+void BApplication::SetPulseRate(bigtime_t rate) {
+    m_PulseTimer.reset();
+    m_PulseRate = rate > 0 ? std::max(rate, kShortestPulseRate) : 0;
+    if (m_PulseRate > 0)
+        m_PulseTimer = std::make_unique<BPrivate::PulseTimer>(this, m_PulseRate);
+}
+
+void BApplication::MessageReceived(BMessage* message) {
+    BLooper::MessageReceived(message);
+}
+
+void BApplication::DispatchMessage(BMessage* message, BHandler* handler) {
+    if (handler != this) {
+        BLooper::DispatchMessage(message, handler);
+        return;
+    }
+    switch (message->what) {
+    case B_ARGV_RECEIVED:
+        ReceiveArgv(this, message);
+        break;
+    case B_REFS_RECEIVED:
+        RefsReceived(message);
+        break;
+    case B_READY_TO_RUN:
+        ReadyToRun();
+        break;
+    case B_PULSE:
+        Pulse();
+        break;
+    case B_ABOUT_REQUESTED:
+        AboutRequested();
+        break;
+    default:
+        BLooper::DispatchMessage(message, handler);
+        break;
+    }
+}
+
+BHandler* BApplication::ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
+                                         int32 what, const char* property) {
+    return BLooper::ResolveSpecifier(message, index, specifier, what, property);
+}
+
+status_t BApplication::GetSupportedSuites(BMessage* data) {
+    return BLooper::GetSupportedSuites(data);
+}

@@ -6,6 +6,13 @@
 #include "Looper.h"
 #include "Messenger.h"
 
+#include <memory>
+
+namespace BPrivate {
+class AppRegistration;
+class PulseTimer;
+} // namespace BPrivate
+
 class BApplication : public BLooper {
 public:
     // Registers the signature. When a copy with the same signature already
@@ -47,6 +54,8 @@ private:
     BString m_Signature;
     status_t m_InitStatus = B_NO_INIT;
     bigtime_t m_PulseRate = 0;
+    std::unique_ptr<BPrivate::AppRegistration> m_Registration; // while this copy serves
+    std::unique_ptr<BPrivate::PulseTimer> m_PulseTimer;
 };
 
 extern BApplication* be_app;

@@ -1,0 +1,14 @@
+// The entry of an application program, linked with -Wl,--wrap=main: the
+// launch arguments are recorded, "--open FILE..." is taken out of them, and
+// the program's own main gets what is left.
+#include "Application.h"
+#include "LaunchArguments.h"
+
+extern "C" int __real_main(int argc, char** argv);
+
+extern "C" int __wrap_main(int argc, char** argv) {
+    BPrivate::SetLaunchArguments(argc, argv);
+    const int remaining = BPrivate::LaunchArgumentCount();
+    argv[remaining] = nullptr;
+    return __real_main(remaining, argv);
+}

@@ -1,0 +1,85 @@
+#include "Connection.h"
+
+#include "ReplyWaiter.h"
+
+#include <cerrno>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace BPrivate {
+
+Connection::Connection(int fd) : m_Fd(fd) {}
+
+Connection::~Connection() {
+    close(m_Fd);
+}
+
+status_t Connection::Write(const std::string& frame, const Deadline& deadline) {
+    std::unique_lock<std::timed_mutex> writing(m_WriteMutex, std::defer_lock);
+    if (!(deadline.IsInfinite() ? (writing.lock(), true)
+                                : writing.try_lock_until(deadline.Limit())))
+        return deadline.IsImmediate() ? B_WOULD_BLOCK : B_TIMED_OUT;
+    if (!m_Open)
+        return B_BAD_PORT_ID;
+    return WriteAll(frame, deadline);
+}
+
+status_t Connection::WriteAll(const std::string& frame, const Deadline& deadline) {
+    size_t written = 0;
+    while (written < frame.size()) {
+        const ssize_t sent =
+            send(m_Fd, frame.data() + written, frame.size() - written, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent > 0) {
+            written += size_t(sent);
+            continue;
+        }
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd writable{m_Fd, POLLOUT, 0};
+            const int timeout = deadline.PollMilliseconds();
+            if (timeout != 0 && poll(&writable, 1, timeout) > 0)
+                continue;
+            if (written > 0)
+                Close();
+            return deadline.IsImmediate() ? B_WOULD_BLOCK : B_TIMED_OUT;
+        }
+        Close();
+        return B_BAD_PORT_ID;
+    }
+    return B_OK;
+}
+
+uint64 Connection::AddWaiter(const std::shared_ptr<ReplyWaiter>& waiter) {
+    std::lock_guard<std::mutex> guard(m_WaitersMutex);
+    std::erase_if(m_Waiters, [](const auto& entry) { return entry.second.expired(); });
+    const uint64 id = m_NextWaiter++;
+    m_Waiters[id] = waiter;
+    return id;
+}
+
+std::shared_ptr<ReplyWaiter> Connection::FindWaiter(uint64 id) {
+    std::lock_guard<std::mutex> guard(m_WaitersMutex);
+    const auto found = m_Waiters.find(id);
+    return found != m_Waiters.end() ? found->second.lock() : nullptr;
+}
+
+void Connection::Close() {
+    if (m_Open.exchange(false))
+        shutdown(m_Fd, SHUT_RDWR);
+    std::vector<std::shared_ptr<ReplyWaiter>> waiters;
+    {
+        std::lock_guard<std::mutex> guard(m_WaitersMutex);
+        for (const auto& entry : m_Waiters) {
+            if (std::shared_ptr<ReplyWaiter> waiter = entry.second.lock())
+                waiters.push_back(std::move(waiter));
+        }
+        m_Waiters.clear();
+    }
+    for (const std::shared_ptr<ReplyWaiter>& waiter : waiters)
+        waiter->Lost();
+}
+
+} // namespace BPrivate

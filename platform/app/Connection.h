@@ -1,0 +1,61 @@
+// One end of a connection between two applications of this user: a
+// Unix-domain stream socket that carries frames both ways. Any thread writes
+// whole frames; the connection thread of the process (RemoteHub) does all the
+// reading. The senders in this process that wait for a reply over it are
+// listed by id, so that replies find them and learn when the connection ends.
+#pragma once
+
+#include "Deadline.h"
+#include "FrameReader.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace BPrivate {
+
+class ReplyWaiter;
+
+class Connection {
+public:
+    // Takes over fd, a connected socket in non-blocking mode.
+    explicit Connection(int fd);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    int Fd() const { return m_Fd; }
+    bool IsOpen() const { return m_Open; }
+
+    // Writes one whole frame. B_TIMED_OUT (B_WOULD_BLOCK with no time to
+    // wait) when the peer does not take it in time; a frame cut off that way
+    // would break the stream, so the connection closes if part of it went out.
+    // B_BAD_PORT_ID once the connection is closed.
+    status_t Write(const std::string& frame, const Deadline& deadline);
+
+    // Registers a waiting sender and gives it an id on this connection. The
+    // connection does not keep it alive.
+    uint64 AddWaiter(const std::shared_ptr<ReplyWaiter>& waiter);
+    std::shared_ptr<ReplyWaiter> FindWaiter(uint64 id);
+
+    // Ends the connection; the senders waiting over it learn that it is lost.
+    void Close();
+
+    // The connection thread's alone.
+    FrameReader& Reader() { return m_Reader; }
+
+private:
+    status_t WriteAll(const std::string& frame, const Deadline& deadline);
+
+    const int m_Fd;
+    std::atomic<bool> m_Open{true};
+    std::timed_mutex m_WriteMutex;
+    std::mutex m_WaitersMutex;
+    uint64 m_NextWaiter = 1;
+    std::unordered_map<uint64, std::weak_ptr<ReplyWaiter>> m_Waiters;
+    FrameReader m_Reader;
+};
+
+} // namespace BPrivate

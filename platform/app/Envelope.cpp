@@ -1,0 +1,98 @@
+#include "Envelope.h"
+
+#include "Message.h"
+
+#include <new>
+
+namespace BPrivate {
+
+namespace {
+
+constexpr size_t kAddressSize = 9;
+constexpr size_t kEnvelopeSize = 2 * kAddressSize;
+constexpr size_t kDeliverySize = 12;
+
+void AppendUint(std::string* bytes, uint64 value, int size) {
+    for (int i = 0; i < size; i++)
+        bytes->push_back(char((value >> (8 * i)) & 0xff));
+}
+
+uint64 ReadUint(const char* bytes, int size) {
+    uint64 value = 0;
+    for (int i = 0; i < size; i++)
+        value |= uint64(static_cast<unsigned char>(bytes[i])) << (8 * i);
+    return value;
+}
+
+void AppendAddress(std::string* bytes, const Address& address) {
+    bytes->push_back(char(address.kind));
+    if (address.kind == Address::kWaiter) {
+        AppendUint(bytes, address.waiter, 8);
+    } else {
+        AppendUint(bytes, uint32(address.looper), 4);
+        AppendUint(bytes, uint32(address.handler), 4);
+    }
+}
+
+bool ReadAddress(const char* bytes, Address* address) {
+    const uint8 kind = uint8(bytes[0]);
+    if (kind > Address::kWaiter)
+        return false;
+    address->kind = Address::Kind(kind);
+    if (kind == Address::kWaiter) {
+        address->waiter = ReadUint(bytes + 1, 8);
+    } else {
+        address->looper = int32(uint32(ReadUint(bytes + 1, 4)));
+        address->handler = int32(uint32(ReadUint(bytes + 5, 4)));
+    }
+    return true;
+}
+
+} // namespace
+
+status_t EncodeMessageFrame(const Envelope& envelope, const BMessage& message, std::string* frame) {
+    const ssize_t flatSize = message.FlattenedSize();
+    if (flatSize < 0)
+        return status_t(flatSize);
+    try {
+        std::string payload;
+        payload.reserve(kEnvelopeSize + size_t(flatSize));
+        AppendAddress(&payload, envelope.destination);
+        AppendAddress(&payload, envelope.replyTo);
+        payload.resize(kEnvelopeSize + size_t(flatSize));
+        status_t status = message.Flatten(payload.data() + kEnvelopeSize, flatSize);
+        if (status == B_OK)
+            status = MakeFrameHeader(kMessageFrame, payload.size(), frame);
+        if (status == B_OK)
+            frame->append(payload);
+        return status;
+    } catch (const std::bad_alloc&) {
+        return B_NO_MEMORY;
+    }
+}
+
+status_t DecodeMessageFrame(const std::string& payload, Envelope* envelope, BMessage* message) {
+    if (payload.size() < kEnvelopeSize || !ReadAddress(payload.data(), &envelope->destination) ||
+        !ReadAddress(payload.data() + kAddressSize, &envelope->replyTo) ||
+        envelope->destination.kind == Address::kNone)
+        return B_BAD_DATA;
+    return message->Unflatten(payload.data() + kEnvelopeSize, payload.size() - kEnvelopeSize);
+}
+
+std::string EncodeDeliveryFrame(uint64 waiter, status_t status) {
+    std::string frame;
+    MakeFrameHeader(kDeliveryFrame, kDeliverySize, &frame);
+    AppendUint(&frame, waiter, 8);
+    AppendUint(&frame, uint32(status), 4);
+    return frame;
+}
+
+status_t DecodeDeliveryFrame(const std::string& payload, uint64* waiter, status_t* status) {
+    if (payload.size() != kDeliverySize)
+        return B_BAD_DATA;
+    *waiter = ReadUint(payload.data(), 8);
+    *status = status_t(uint32(ReadUint(payload.data() + 8, 4)));
+    return B_OK;
+}
+
+} // namespace BPrivate

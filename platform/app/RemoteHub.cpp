@@ -1,0 +1,227 @@
+#include "RemoteHub.h"
+
+#include "Connection.h"
+#include "Envelope.h"
+#include "HandlerRegistry.h"
+#include "LocalTarget.h"
+#include "Message.h"
+#include "MessengerTarget.h"
+#include "RemoteTarget.h"
+#include "ReplyWaiter.h"
+#include "UnixSocket.h"
+#include "WaiterTarget.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace BPrivate {
+
+namespace {
+
+// Bytes taken from one connection before the others get their turn.
+constexpr size_t kReadChunk = size_t(64) << 10;
+// Word of delivery is small; a peer that does not take it in this time has
+// stopped reading and loses its connection.
+constexpr bigtime_t kDeliveryWordTimeout = 1000000;
+
+// Pointers are meaningful only in the process that made them; one from
+// another process must not reach code that would follow it.
+void RemovePointers(BMessage* message) {
+    char* name = nullptr;
+    while (message->GetInfo(B_POINTER_TYPE, 0, &name, nullptr) == B_OK) {
+        const std::string field(name);
+        message->RemoveName(field.c_str());
+    }
+}
+
+ReplyRoute RouteBack(const std::shared_ptr<Connection>& connection, const Address& replyTo,
+                     bool isReply) {
+    ReplyRoute route;
+    route.isReply = isReply;
+    if (replyTo.kind != Address::kNone) {
+        route.destination =
+            MessengerTarget::MessengerTo(std::make_shared<RemoteTarget>(connection, replyTo));
+        route.senderWaits = replyTo.kind == Address::kWaiter;
+    }
+    return route;
+}
+
+} // namespace
+
+RemoteHub& RemoteHub::Default() {
+    // Never destroyed: its thread runs until the process ends.
+    static RemoteHub* hub = new RemoteHub;
+    return *hub;
+}
+
+RemoteHub::RemoteHub() : m_WakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    std::thread([this] { Run(); }).detach();
+}
+
+status_t RemoteHub::Connect(const std::string& path, std::shared_ptr<Connection>* connection) {
+    {
+        std::lock_guard<std::mutex> guard(m_Mutex);
+        const auto found = m_Outgoing.find(path);
+        if (found != m_Outgoing.end() && found->second->IsOpen()) {
+            *connection = found->second;
+            return B_OK;
+        }
+    }
+    int fd = -1;
+    const status_t status = ConnectSocket(path, &fd);
+    if (status != B_OK)
+        return status;
+    *connection = std::make_shared<Connection>(fd);
+    Add(*connection, path);
+    return B_OK;
+}
+
+void RemoteHub::Listen(int fd) {
+    StopListening();
+    {
+        std::lock_guard<std::mutex> guard(m_Mutex);
+        m_ListenFd = fd;
+    }
+    Wake();
+}
+
+void RemoteHub::StopListening() {
+    std::unique_lock<std::mutex> guard(m_Mutex);
+    if (m_ListenFd < 0)
+        return;
+    m_StopListening = true;
+    Wake();
+    m_Changed.wait(guard, [this] { return m_ListenFd < 0; });
+    m_StopListening = false;
+}
+
+void RemoteHub::Wake() {
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(m_WakeFd, &one, sizeof(one));
+}
+
+void RemoteHub::Add(const std::shared_ptr<Connection>& connection, const std::string& path) {
+    {
+        std::lock_guard<std::mutex> guard(m_Mutex);
+        m_Connections.push_back(connection);
+        if (!path.empty())
+            m_Outgoing[path] = connection;
+    }
+    Wake();
+}
+
+void RemoteHub::Remove(const std::shared_ptr<Connection>& connection) {
+    connection->Close();
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    std::erase(m_Connections, connection);
+    std::erase_if(m_Outgoing, [&](const auto& entry) { return entry.second == connection; });
+}
+
+void RemoteHub::Run() {
+    std::vector<pollfd> polled;
+    std::vector<std::shared_ptr<Connection>> connections;
+    for (;;) {
+        int listenFd;
+        {
+            std::lock_guard<std::mutex> guard(m_Mutex);
+            if (m_StopListening && m_ListenFd >= 0) {
+                close(m_ListenFd);
+                m_ListenFd = -1;
+                m_Changed.notify_all();
+            }
+            listenFd = m_ListenFd;
+            connections = m_Connections;
+        }
+        polled.assign({pollfd{m_WakeFd, POLLIN, 0}, pollfd{listenFd, POLLIN, 0}});
+        for (const std::shared_ptr<Connection>& connection : connections)
+            polled.push_back(pollfd{connection->Fd(), POLLIN, 0});
+        if (poll(polled.data(), polled.size(), -1) < 0)
+            continue;
+        if (polled[0].revents != 0) {
+            uint64_t count;
+            [[maybe_unused]] const ssize_t drained = read(m_WakeFd, &count, sizeof(count));
+        }
+        if (polled[1].revents != 0)
+            Accept();
+        for (size_t i = 0; i < connections.size(); i++) {
+            if (polled[i + 2].revents != 0 && !Read(connections[i]))
+                Remove(connections[i]);
+        }
+    }
+}
+
+// Only processes of this user are served; others are cut off at once.
+void RemoteHub::Accept() {
+    int listenFd;
+    {
+        std::lock_guard<std::mutex> guard(m_Mutex);
+        listenFd = m_ListenFd;
+    }
+    const int fd = accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (!PeerIsSameUser(fd)) {
+        close(fd);
+        return;
+    }
+    Add(std::make_shared<Connection>(fd), std::string());
+}
+
+bool RemoteHub::Read(const std::shared_ptr<Connection>& connection) {
+    char buffer[kReadChunk];
+    const ssize_t received = recv(connection->Fd(), buffer, sizeof(buffer), MSG_DONTWAIT);
+    if (received < 0)
+        return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+    if (received == 0 || connection->Reader().Feed(buffer, size_t(received)) != B_OK)
+        return false;
+    Frame frame;
+    while (connection->Reader().Next(&frame)) {
+        if (!Dispatch(connection, frame))
+            return false;
+    }
+    return true;
+}
+
+bool RemoteHub::Dispatch(const std::shared_ptr<Connection>& connection, const Frame& frame) {
+    if (frame.kind == kMessageFrame)
+        return DeliverMessage(connection, frame);
+    uint64 id = 0;
+    status_t status = B_OK;
+    if (DecodeDeliveryFrame(frame.payload, &id, &status) != B_OK)
+        return false;
+    if (const std::shared_ptr<ReplyWaiter> waiter = connection->FindWaiter(id))
+        waiter->Delivered(status);
+    return true;
+}
+
+bool RemoteHub::DeliverMessage(const std::shared_ptr<Connection>& connection, const Frame& frame) {
+    Envelope envelope;
+    BMessage message;
+    if (DecodeMessageFrame(frame.payload, &envelope, &message) != B_OK)
+        return false;
+    RemovePointers(&message);
+    const ReplyRoute route = RouteBack(connection, envelope.replyTo, message.IsReply());
+    const Address& destination = envelope.destination;
+    status_t status = B_BAD_PORT_ID;
+    if (destination.kind == Address::kWaiter) {
+        if (const std::shared_ptr<ReplyWaiter> waiter = connection->FindWaiter(destination.waiter))
+            status = WaiterTarget(waiter).Deliver(message, route, 0);
+    } else {
+        const int32 looper = destination.looper == kApplicationLooper
+                                 ? HandlerRegistry::Default().ApplicationToken()
+                                 : destination.looper;
+        status = LocalTarget(looper, destination.handler).DeliverBeyondCapacity(message, route);
+    }
+    if (envelope.replyTo.kind == Address::kWaiter &&
+        connection->Write(EncodeDeliveryFrame(envelope.replyTo.waiter, status),
+                          Deadline(kDeliveryWordTimeout)) != B_OK)
+        return false;
+    return true;
+}
+
+} // namespace BPrivate
