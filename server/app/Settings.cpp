@@ -1,0 +1,221 @@
+// The seven settings: their defaults and the settings file, a flattened
+// message with the what code 'CWKS' in the settings directory.
+#include "Settings.h"
+
+#include "CWKApp.h"
+#include "ErrorReporting.h"
+#include "Globals.h"
+
+#include <Directory.h>
+#include <Entry.h>
+#include <File.h>
+#include <Message.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+const char* const g_SettingsFileName = "ChaffwickServer Settings";
+const char* const g_DefaultDatabaseFileName = "Chaffwick Database";
+
+namespace {
+
+constexpr uint32 kSettingsWhat = FourCC('C', 'W', 'K', 'S');
+constexpr size_t kErrorTextSize = 1124;
+constexpr mode_t kDirectoryMode = 0755;
+
+// Saving writes this sibling first and renames it over the settings file, so
+// that a failed save leaves the old file whole.
+const char* const kTemporarySuffix = ".new";
+
+const char* const kLoadingTitle = "Loading Settings Error";
+const char* const kSavingTitle = "Saving Settings Error";
+
+const char* const kDatabaseFileNameField = "DatabaseFileName";
+const char* const kServerModeField = "ServerMode";
+const char* const kIgnorePreviousClassificationField = "IgnorePreviousClassification";
+const char* const kPurgeAgeField = "PurgeAge";
+const char* const kPurgePopularityField = "PurgePopularity";
+const char* const kScoringModeField = "ScoringMode";
+const char* const kTokenizeModeField = "TokenizeMode";
+
+// Formats a message and shows it with the code; returns the code.
+[[gnu::format(printf, 3, 4)]] status_t Report(const char* title, status_t status,
+                                              const char* format, ...) {
+    char text[kErrorTextSize];
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    DisplayErrorMessage(text, status, title);
+    return status;
+}
+
+// A mode read from the file; anything outside 0 to count - 1 becomes 0.
+int32 ModeInRange(int32 value, int32 count) {
+    return value >= 0 && value < count ? value : 0;
+}
+
+// Takes every field that is present with the right type; the others keep
+// their defaults. The two modes are forced into range.
+void ApplySettingsMessage(CWKApp& app, const BMessage& settings) {
+    const char* databaseFileName;
+    if (settings.FindString(kDatabaseFileNameField, &databaseFileName) == B_OK)
+        app.m_DatabaseFileName = databaseFileName;
+    bool flag;
+    if (settings.FindBool(kServerModeField, &flag) == B_OK)
+        g_ServerMode = flag;
+    if (settings.FindBool(kIgnorePreviousClassificationField, &flag) == B_OK)
+        app.m_IgnorePreviousClassification = flag;
+    int32 number;
+    if (settings.FindInt32(kPurgeAgeField, &number) == B_OK)
+        app.m_PurgeAge = uint32(number);
+    if (settings.FindInt32(kPurgePopularityField, &number) == B_OK)
+        app.m_PurgePopularity = uint32(number);
+    if (settings.FindInt32(kScoringModeField, &number) == B_OK)
+        app.m_ScoringMode = ScoringModes(number);
+    if (settings.FindInt32(kTokenizeModeField, &number) == B_OK)
+        app.m_TokenizeMode = TokenizeModes(number);
+    app.m_ScoringMode = ScoringModes(ModeInRange(app.m_ScoringMode, g_ScoringModeCount));
+    app.m_TokenizeMode = TokenizeModes(ModeInRange(app.m_TokenizeMode, g_TokenizeModeCount));
+}
+
+// Adds the seven fields in their file order, stopping at the first failure.
+status_t FillSettingsMessage(const CWKApp& app, BMessage& settings) {
+    status_t status = settings.AddString(kDatabaseFileNameField, app.m_DatabaseFileName);
+    if (status == B_OK)
+        status = settings.AddBool(kServerModeField, g_ServerMode);
+    if (status == B_OK)
+        status = settings.AddBool(kIgnorePreviousClassificationField,
+                                  app.m_IgnorePreviousClassification);
+    if (status == B_OK)
+        status = settings.AddInt32(kPurgeAgeField, int32(app.m_PurgeAge));
+    if (status == B_OK)
+        status = settings.AddInt32(kPurgePopularityField, int32(app.m_PurgePopularity));
+    if (status == B_OK)
+        status = settings.AddInt32(kScoringModeField, app.m_ScoringMode);
+    if (status == B_OK)
+        status = settings.AddInt32(kTokenizeModeField, app.m_TokenizeMode);
+    return status;
+}
+
+status_t LoadSettingsFile(CWKApp& app, const char* directoryPath) {
+    app.DefaultSettings();
+
+    BDirectory directory;
+    status_t status = directory.SetTo(directoryPath);
+    if (status != B_OK)
+        return Report(kLoadingTitle, status, "Can't find settings directory \"%s\"", directoryPath);
+
+    BFile file(&directory, g_SettingsFileName, B_READ_ONLY);
+    status = file.InitCheck();
+    if (status != B_OK)
+        return Report(kLoadingTitle, status,
+                      "Can't open settings file \"%s\" in directory \"%s\" for %s",
+                      g_SettingsFileName, directoryPath, "reading");
+
+    BMessage settings;
+    status = settings.Unflatten(&file);
+    if (status != B_OK || settings.what != kSettingsWhat) {
+        // A message of another kind has no status of its own: it is shown
+        // without a code, but the caller still learns that loading failed.
+        Report(kLoadingTitle, status,
+               "Corrupt data detected while reading settings file \"%s\" in directory \"%s\", "
+               "will revert to defaults",
+               g_SettingsFileName, directoryPath);
+        return status != B_OK ? status : B_BAD_DATA;
+    }
+
+    ApplySettingsMessage(app, settings);
+    app.m_SettingsHaveChanged = false;
+    return B_OK;
+}
+
+// Opens the settings directory for writing, creating it when it is missing.
+status_t OpenDirectoryForSaving(BDirectory& directory, const char* directoryPath) {
+    status_t status = directory.SetTo(directoryPath);
+    if (status == B_ENTRY_NOT_FOUND) {
+        status = create_directory(directoryPath, kDirectoryMode);
+        if (status == B_OK)
+            status = directory.SetTo(directoryPath);
+        if (status != B_OK)
+            return Report(kSavingTitle, status, "Can't create settings directory \"%s\"",
+                          directoryPath);
+    } else if (status != B_OK) {
+        return Report(kSavingTitle, status, "Can't find settings directory \"%s\"", directoryPath);
+    }
+    return B_OK;
+}
+
+// Writes the message into a temporary sibling, pushes it to the disk and
+// renames it over the settings file; the temporary file goes on failure.
+status_t WriteSettingsFile(const BMessage& settings, BDirectory& directory,
+                           const char* directoryPath) {
+    const std::string temporaryName = std::string(g_SettingsFileName) + kTemporarySuffix;
+    BFile file(&directory, temporaryName.c_str(), B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE);
+    status_t status = file.InitCheck();
+    if (status != B_OK)
+        return Report(kSavingTitle, status,
+                      "Can't open settings file \"%s\" in directory \"%s\" for %s",
+                      g_SettingsFileName, directoryPath, "writing");
+
+    status = settings.Flatten(&file);
+    if (status == B_OK)
+        status = file.Sync();
+    BEntry temporaryEntry(&directory, temporaryName.c_str());
+    if (status == B_OK)
+        status = temporaryEntry.Rename(g_SettingsFileName, true);
+    if (status != B_OK) {
+        temporaryEntry.Remove();
+        return Report(kSavingTitle, status,
+                      "Problems while writing settings file \"%s\" in directory \"%s\"",
+                      g_SettingsFileName, directoryPath);
+    }
+    return B_OK;
+}
+
+status_t SaveSettingsFile(CWKApp& app, const char* directoryPath) {
+    BDirectory directory;
+    status_t status = OpenDirectoryForSaving(directory, directoryPath);
+    if (status != B_OK)
+        return status;
+
+    // The message is complete before any file is touched.
+    BMessage settings;
+    status = FillSettingsMessage(app, settings);
+    if (status != B_OK)
+        return Report(kSavingTitle, status,
+                      "Unable to stuff the program settings into a temporary BMessage, settings "
+                      "not saved");
+    settings.what = kSettingsWhat;
+
+    status = WriteSettingsFile(settings, directory, directoryPath);
+    if (status != B_OK)
+        return status;
+    app.m_SettingsHaveChanged = false;
+    return B_OK;
+}
+
+} // namespace
+
+void CWKApp::DefaultSettings() {
+    BPath databasePath(m_SettingsDirectoryPath);
+    if (databasePath.Append(g_DefaultDatabaseFileName) == B_OK)
+        m_DatabaseFileName = databasePath.Path();
+    else
+        m_DatabaseFileName = g_DefaultDatabaseFileName;
+    m_IgnorePreviousClassification = false;
+    g_ServerMode = true;
+    m_PurgeAge = 2000;
+    m_PurgePopularity = 2;
+    m_ScoringMode = ChiSquared;
+    m_TokenizeMode = AnyTextAndHeader;
+    m_SettingsHaveChanged = true;
+}
+
+status_t CWKApp::LoadSaveSettings(bool load) {
+    const char* directoryPath = m_SettingsDirectoryPath.Path();
+    if (directoryPath == nullptr)
+        directoryPath = "";
+    return load ? LoadSettingsFile(*this, directoryPath) : SaveSettingsFile(*this, directoryPath);
+}
