@@ -1,0 +1,158 @@
+#include "CharsetConversion.h"
+
+#include "GMimeLibrary.h"
+
+#include <gmime/gmime.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iconv.h>
+#include <strings.h>
+
+namespace Gullwing::Mail {
+
+namespace {
+
+// Windows-1252 code points of the bytes 0x80 to 0x9F; the five bytes it leaves
+// undefined keep their ISO-8859-1 meaning, so every byte has a reading.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+void AppendCodePoint(char32_t code, std::string* out) {
+    if (code < 0x80) {
+        out->push_back(char(code));
+    } else if (code < 0x800) {
+        out->push_back(char(0xC0 | (code >> 6)));
+        out->push_back(char(0x80 | (code & 0x3F)));
+    } else {
+        out->push_back(char(0xE0 | (code >> 12)));
+        out->push_back(char(0x80 | ((code >> 6) & 0x3F)));
+        out->push_back(char(0x80 | (code & 0x3F)));
+    }
+}
+
+void AppendWindows1252(unsigned char byte, std::string* out) {
+    if (byte >= 0x80 && byte < 0xA0)
+        AppendCodePoint(kWindows1252High[byte - 0x80], out);
+    else
+        AppendCodePoint(byte, out);
+}
+
+// Length of the well-formed UTF-8 sequence at text (no overlong forms, no
+// surrogates, nothing above U+10FFFF), or 0 when there is none.
+size_t Utf8SequenceLength(const unsigned char* text, size_t available) {
+    unsigned char lead = text[0];
+    if (lead < 0x80)
+        return 1;
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (available < length || text[1] < low || text[1] > high)
+        return 0;
+    for (size_t i = 2; i < length; i++) {
+        if (text[i] < 0x80 || text[i] > 0xBF)
+            return 0;
+    }
+    return length;
+}
+
+std::string FallbackToUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    auto text = reinterpret_cast<const unsigned char*>(bytes.data());
+    size_t i = 0;
+    while (i < bytes.size()) {
+        size_t length = Utf8SequenceLength(text + i, bytes.size() - i);
+        if (length == 0) {
+            AppendWindows1252(text[i], &out);
+            i++;
+        } else {
+            out.append(bytes.data() + i, length);
+            i += length;
+        }
+    }
+    return out;
+}
+
+bool TakesFallbackReading(const char* charset) {
+    static const char* const kLabels[] = {
+        "us-ascii",     "ascii",     "ansi_x3.4-1968", "utf-8",  "utf8",
+        "iso-8859-1",   "iso8859-1", "iso_8859-1",     "latin1", "l1",
+        "windows-1252", "cp1252",    "x-cp1252",
+    };
+    for (const char* label : kLabels) {
+        if (strcasecmp(charset, label) == 0)
+            return true;
+    }
+    return false;
+}
+
+// A character set name from a message goes to iconv only when it looks like
+// one: short, and without the '/' that iconv reads as conversion options.
+bool IsPlausibleCharsetName(const char* charset) {
+    size_t length = strlen(charset);
+    if (length == 0 || length > 64)
+        return false;
+    for (size_t i = 0; i < length; i++) {
+        char c = charset[i];
+        bool isLetterOrDigit =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!isLetterOrDigit && strchr("-_.:+()", c) == nullptr)
+            return false;
+    }
+    return true;
+}
+
+// Converts with iconv; a byte that the set cannot read (or an unfinished
+// sequence at the end) takes its fallback reading and conversion goes on.
+std::string ConvertWithIconv(iconv_t converter, std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    char* in = const_cast<char*>(bytes.data());
+    size_t inLeft = bytes.size();
+    char buffer[4096];
+    while (inLeft > 0) {
+        char* outPointer = buffer;
+        size_t outLeft = sizeof(buffer);
+        size_t result = iconv(converter, &in, &inLeft, &outPointer, &outLeft);
+        bool progressed = outPointer != buffer;
+        out.append(buffer, size_t(outPointer - buffer));
+        if (result != size_t(-1) || (errno == E2BIG && progressed))
+            continue;
+        AppendWindows1252(static_cast<unsigned char>(*in), &out);
+        in++;
+        inLeft--;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string ConvertToUtf8(std::string_view bytes, const char* charset) {
+    if (charset == nullptr || TakesFallbackReading(charset) || !IsPlausibleCharsetName(charset))
+        return FallbackToUtf8(bytes);
+    InitializeGMime();
+    iconv_t converter = g_mime_iconv_open("UTF-8", charset);
+    if (converter == iconv_t(-1))
+        return FallbackToUtf8(bytes);
+    std::string out = ConvertWithIconv(converter, bytes);
+    g_mime_iconv_close(converter);
+    return out;
+}
+
+} // namespace Gullwing::Mail
