@@ -1,0 +1,83 @@
+// Loads arbitrary bytes as a database file. The reader must never crash,
+// hang or read out of bounds, and must leave a store that keeps its rules.
+#include "CWKApp.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+struct Fixture {
+    std::string directory;
+    std::string databasePath;
+    CWKApp* app = nullptr;
+    char errorText[2048] = {};
+};
+
+void RemoveDirectory();
+
+// Built once: a private home, so that the application meets no other program,
+// and one application object, which is never destroyed because its
+// destructor would save.
+Fixture& TheFixture() {
+    static Fixture* fixture = [] {
+        auto* made = new Fixture;
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "fuzz-database-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            abort();
+        made->directory = pattern;
+        for (const char* variable :
+             {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
+            setenv(variable, pattern.c_str(), 1);
+        chmod(pattern.c_str(), 0700);
+        atexit(RemoveDirectory);
+        made->databasePath = pattern + "/Database";
+        made->app = new CWKApp;
+        made->app->m_DatabaseFileName = made->databasePath.c_str();
+        return made;
+    }();
+    return *fixture;
+}
+
+void RemoveDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(TheFixture().directory, ignored);
+}
+
+void CheckStore(const CWKApp& app) {
+    if (app.m_DatabaseHasChanged || app.m_WordCount != app.m_WordMap.size())
+        abort();
+    for (const auto& [word, statistics] : app.m_WordMap) {
+        if (word.empty() || word.size() > 50 ||
+            word.find_first_of(std::string("\0\t\n", 3)) != std::string::npos)
+            abort();
+        if ((statistics.genuineCount == 0 && statistics.spamCount == 0) ||
+            statistics.age < app.m_OldestAge)
+            abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Fixture& fixture = TheFixture();
+    FILE* file = fopen(fixture.databasePath.c_str(), "wb");
+    if (file == nullptr)
+        abort();
+    if (size > 0 && fwrite(data, 1, size, file) != size)
+        abort();
+    fclose(file);
+
+    const status_t status = fixture.app->LoadSaveDatabase(true, fixture.errorText);
+    CheckStore(*fixture.app);
+    // A load that fails among the words leaves no word behind.
+    if (status != B_OK && !fixture.app->m_WordMap.empty())
+        abort();
+    fixture.app->MakeDatabaseEmpty();
+    return 0;
+}

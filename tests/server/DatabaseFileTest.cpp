@@ -3,9 +3,9 @@
 #include <Node.h>
 #include <NodeInfo.h>
 
+#include <cctype>
 #include <ctime>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -32,6 +32,24 @@ std::vector<std::string> Split(const std::string& text, char separator) {
     for (std::string piece; std::getline(stream, piece, separator);)
         pieces.push_back(piece);
     return pieces;
+}
+
+// Whether text has the shape: '#' stands for a digit, '_' for a digit or a
+// space, '^' for a capital and '~' for a small letter; the rest is literal.
+bool HasShape(const std::string& text, const std::string& shape) {
+    if (text.size() != shape.size())
+        return false;
+    for (size_t i = 0; i < text.size(); i++) {
+        const unsigned char c = text[i];
+        const bool fits = shape[i] == '#'   ? isdigit(c)
+                          : shape[i] == '_' ? isdigit(c) || c == ' '
+                          : shape[i] == '^' ? isupper(c)
+                          : shape[i] == '~' ? islower(c)
+                                            : c == shape[i];
+        if (!fits)
+            return false;
+    }
+    return true;
 }
 
 std::string CTime(time_t moment) {
@@ -308,11 +326,7 @@ TEST_F(DatabaseTest, SaveWritesTheFormatByteForByte) {
     ASSERT_EQ(header.size(), 4u);
     EXPECT_EQ(header[0], "Spam Database File V1 (word, age, genuine count, spam count)");
     EXPECT_EQ(header[1], "Written by ChaffwickServer " CHAFFWICK_REVISION);
-    EXPECT_TRUE(std::regex_match(
-        header[2],
-        std::regex(
-            R"(Compiled on [A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4} at [0-9]{2}:[0-9]{2}:[0-9]{2})")))
-        << header[2];
+    EXPECT_TRUE(HasShape(header[2], "Compiled on ^~~ _# #### at ##:##:##")) << header[2];
     EXPECT_TRUE(header[3] == "This file saved on " + CTime(before) ||
                 header[3] == "This file saved on " + CTime(after))
         << header[3];
