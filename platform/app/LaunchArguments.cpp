@@ -1,7 +1,6 @@
-// "--open FILE..." as the first argument asks the program to open the files
-// (a file manager starts it that way); it is taken out of the arguments and
-// the files become references with absolute paths. Only the first argument
-// counts, so that a command's own values may read "--open".
+// "--open FILE..." asks the program to open the files (a file manager starts
+// it that way): the option and every argument after it are taken out of the
+// arguments, and the files become references with absolute paths.
 #include "LaunchArguments.h"
 
 #include "AppDefs.h"
@@ -56,11 +55,12 @@ void BPrivate::SetLaunchArguments(int argc, char** argv) {
     std::lock_guard<std::mutex> guard(launch.mutex);
     launch.arguments.clear();
     launch.files.clear();
-    const bool opens = argc >= 2 && strcmp(argv[1], kOpenOption) == 0;
-    const int kept = opens ? 1 : argc;
+    int kept = argc > 0 ? 1 : 0;
+    while (kept < argc && strcmp(argv[kept], kOpenOption) != 0)
+        kept++;
     for (int i = 0; i < kept; i++)
         launch.arguments.emplace_back(argv[i]);
-    for (int i = opens ? 2 : argc; i < argc; i++)
+    for (int i = kept + 1; i < argc; i++)
         launch.files.push_back(AbsolutePath(argv[i]));
 }
 

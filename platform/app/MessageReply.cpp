@@ -16,8 +16,8 @@ constexpr bigtime_t kNoReplyTimeout = 1000000;
 
 } // namespace
 
-ReplyTarget::ReplyTarget(BMessenger destination, bool senderWaits)
-    : m_Destination(std::move(destination)), m_SenderWaits(senderWaits) {}
+ReplyTarget::ReplyTarget(BMessenger destination, bool senderWaits, bool fromAfar)
+    : m_Destination(std::move(destination)), m_SenderWaits(senderWaits), m_FromAfar(fromAfar) {}
 
 ReplyTarget::~ReplyTarget() {
     const MessengerTarget* target = MessengerTarget::Of(m_Destination);
@@ -29,8 +29,9 @@ ReplyTarget::~ReplyTarget() {
 
 void ReplyTarget::Attach(BMessage& message, const ReplyRoute& route) {
     std::shared_ptr<ReplyTarget> target;
-    if (MessengerTarget::Of(route.destination) != nullptr)
-        target = std::make_shared<ReplyTarget>(route.destination, route.senderWaits);
+    if (MessengerTarget::Of(route.destination) != nullptr || route.fromAfar)
+        target =
+            std::make_shared<ReplyTarget>(route.destination, route.senderWaits, route.fromAfar);
     MessageAccess::SetTarget(message, std::move(target));
     MessageAccess::SetIsReply(message, route.isReply);
     MessageAccess::SetWasDelivered(message, false);

@@ -20,6 +20,7 @@ struct ReplyRoute {
     BMessenger destination;   // invalid when the reply goes nowhere
     bool senderWaits = false; // destination is a synchronous sender, owed a reply
     bool isReply = false;     // the message sent is itself a reply
+    bool fromAfar = false;    // it comes from another process
 };
 
 class MessengerTarget {

@@ -16,6 +16,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -43,6 +44,7 @@ ReplyRoute RouteBack(const std::shared_ptr<Connection>& connection, const Addres
                      bool isReply) {
     ReplyRoute route;
     route.isReply = isReply;
+    route.fromAfar = true;
     if (replyTo.kind != Address::kNone) {
         route.destination =
             MessengerTarget::MessengerTo(std::make_shared<RemoteTarget>(connection, replyTo));
@@ -64,20 +66,28 @@ RemoteHub::RemoteHub() : m_WakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
 }
 
 status_t RemoteHub::Connect(const std::string& path, std::shared_ptr<Connection>* connection) {
+    struct stat socket;
+    const bool exists = stat(path.c_str(), &socket) == 0;
     {
         std::lock_guard<std::mutex> guard(m_Mutex);
         const auto found = m_Outgoing.find(path);
-        if (found != m_Outgoing.end() && found->second->IsOpen()) {
-            *connection = found->second;
+        if (found != m_Outgoing.end() && found->second.connection->IsOpen() && exists &&
+            found->second.device == socket.st_dev && found->second.inode == socket.st_ino) {
+            *connection = found->second.connection;
             return B_OK;
         }
+        m_Outgoing.erase(path);
     }
     int fd = -1;
     const status_t status = ConnectSocket(path, &fd);
     if (status != B_OK)
         return status;
     *connection = std::make_shared<Connection>(fd);
-    Add(*connection, path);
+    Add(*connection);
+    if (exists) {
+        std::lock_guard<std::mutex> guard(m_Mutex);
+        m_Outgoing[path] = Outgoing{*connection, socket.st_dev, socket.st_ino};
+    }
     return B_OK;
 }
 
@@ -105,12 +115,10 @@ void RemoteHub::Wake() {
     [[maybe_unused]] const ssize_t written = write(m_WakeFd, &one, sizeof(one));
 }
 
-void RemoteHub::Add(const std::shared_ptr<Connection>& connection, const std::string& path) {
+void RemoteHub::Add(const std::shared_ptr<Connection>& connection) {
     {
         std::lock_guard<std::mutex> guard(m_Mutex);
         m_Connections.push_back(connection);
-        if (!path.empty())
-            m_Outgoing[path] = connection;
     }
     Wake();
 }
@@ -119,7 +127,8 @@ void RemoteHub::Remove(const std::shared_ptr<Connection>& connection) {
     connection->Close();
     std::lock_guard<std::mutex> guard(m_Mutex);
     std::erase(m_Connections, connection);
-    std::erase_if(m_Outgoing, [&](const auto& entry) { return entry.second == connection; });
+    std::erase_if(m_Outgoing,
+                  [&](const auto& entry) { return entry.second.connection == connection; });
 }
 
 void RemoteHub::Run() {
@@ -169,7 +178,7 @@ void RemoteHub::Accept() {
         close(fd);
         return;
     }
-    Add(std::make_shared<Connection>(fd), std::string());
+    Add(std::make_shared<Connection>(fd));
 }
 
 bool RemoteHub::Read(const std::shared_ptr<Connection>& connection) {

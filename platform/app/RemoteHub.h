@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace BPrivate {
@@ -26,8 +27,10 @@ public:
     // the process ends.
     static RemoteHub& Default();
 
-    // The connection to the application listening at path, made now or
-    // earlier. Fails as ConnectSocket does.
+    // The connection to the application listening at path. One made earlier
+    // serves again while the same socket is there: a socket removed or made
+    // anew means that its application has gone or been replaced. Fails as
+    // ConnectSocket does.
     status_t Connect(const std::string& path, std::shared_ptr<Connection>* connection);
 
     // Serves the listening socket fd, which it takes over.
@@ -40,7 +43,13 @@ private:
 
     void Run();
     void Wake();
-    void Add(const std::shared_ptr<Connection>& connection, const std::string& path);
+    struct Outgoing {
+        std::shared_ptr<Connection> connection;
+        dev_t device;
+        ino_t inode;
+    };
+
+    void Add(const std::shared_ptr<Connection>& connection);
     void Remove(const std::shared_ptr<Connection>& connection);
     void Accept();
     // False when the connection is to be closed: it ended or broke the format.
@@ -54,7 +63,7 @@ private:
     int m_ListenFd = -1;
     bool m_StopListening = false;
     std::vector<std::shared_ptr<Connection>> m_Connections;
-    std::map<std::string, std::shared_ptr<Connection>> m_Outgoing; // by socket path
+    std::map<std::string, Outgoing> m_Outgoing; // by socket path
 };
 
 } // namespace BPrivate

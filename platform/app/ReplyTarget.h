@@ -15,13 +15,14 @@ namespace BPrivate {
 
 class ReplyTarget {
 public:
-    ReplyTarget(BMessenger destination, bool senderWaits);
+    ReplyTarget(BMessenger destination, bool senderWaits, bool fromAfar);
     ~ReplyTarget();
     ReplyTarget(const ReplyTarget&) = delete;
     ReplyTarget& operator=(const ReplyTarget&) = delete;
 
     // Prepares a copy of a message for delivery along route: its reply
-    // target, its reply flag, not yet delivered.
+    // target (none when its reply can go nowhere and it comes from this
+    // process), its reply flag, not yet delivered.
     static void Attach(BMessage& message, const ReplyRoute& route);
     // The copy was not delivered after all: the sender learns that from the
     // status of the send, so no B_NO_REPLY follows.
@@ -33,7 +34,7 @@ public:
                           bigtime_t replyTimeout);
 
     bool IsSourceWaiting() const { return m_SenderWaits && !m_Replied; }
-    bool IsRemote() const { return !m_Destination.IsTargetLocal(); }
+    bool IsRemote() const { return m_FromAfar; }
     const BMessenger& ReturnAddress() const { return m_Destination; }
 
 private:
@@ -42,6 +43,7 @@ private:
 
     BMessenger m_Destination;
     bool m_SenderWaits;
+    bool m_FromAfar;
     std::atomic<bool> m_Replied{false};
 };
 
