@@ -78,6 +78,13 @@ TEST(HeaderTest, FieldsKeepTheirOrderAndRepeatedFieldsCountUp) {
     EXPECT_EQ(holder.component.HeaderField("To"), nullptr);
 }
 
+TEST(HeaderTest, EightBitFieldNamesComeOutAsUtf8) {
+    HeaderHolder holder("From: a@example.org\nX-Caf\xe9: value\n\nbody\n");
+    ASSERT_EQ(holder.status, B_OK);
+    EXPECT_STREQ(holder.component.HeaderAt(1), "X-Caf\xc3\xa9");
+    EXPECT_STREQ(holder.component.HeaderField("x-caf\xc3\xa9"), "value");
+}
+
 TEST(HeaderTest, HeaderOfOverAThousandFieldsIsReadWhole) {
     HeaderHolder holder(Fixture("many-fields.eml"));
     ASSERT_EQ(holder.status, B_OK);
