@@ -38,12 +38,26 @@ public:
     status_t CreateDatabaseFile(char* errorMessage);
     status_t DeleteDatabaseFile(char* errorMessage);
 
+    // Training and purging.
+    status_t AddPositionIOToDatabase(bool spam, BPositionIO* stream, const char* optionalFileName,
+                                     char* errorMessage);
+    status_t AddFileToDatabase(bool spam, const char* pathName, char* errorMessage);
+    status_t AddStringToDatabase(bool spam, const char* text, char* errorMessage);
+    status_t PurgeOldWords(char* errorMessage);
+
     // Word extraction.
     void AddWordsToSet(const char* buffer, uint32 length, WordSet& words);
     status_t TokenizeWhole(BPositionIO* stream, const char* optionalFileName, WordSet& words,
                            char* errorMessage);
     status_t GetWordsFromPositionIO(BPositionIO* stream, const char* optionalFileName,
                                     WordSet& words, char* errorMessage);
+
+    // Evaluation: each adds "words", "ratios" and "result" to replyMessage.
+    status_t EvaluatePositionIO(BPositionIO* stream, const char* optionalFileName,
+                                BMessage* replyMessage, char* errorMessage);
+    status_t EvaluateFile(const char* pathName, BMessage* replyMessage, char* errorMessage);
+    status_t EvaluateString(const char* text, int32 textLength, BMessage* replyMessage,
+                            char* errorMessage);
 
     // The fields, in this order; the window and the scripting code read them.
     bool m_DatabaseHasChanged;

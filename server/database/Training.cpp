@@ -1,0 +1,195 @@
+// Training: the distinct words of a message are counted under its class. A
+// file remembers its class in an attribute, so that training it again is
+// skipped, or moves it from its old class to the new one.
+#include "Training.h"
+
+#include "CWKApp.h"
+#include "DatabaseFile.h"
+#include "ErrorReporting.h"
+
+#include <DataIO.h>
+#include <File.h>
+#include <Message.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <strings.h>
+
+const char* const g_AttributeNameClassification = "MAIL:classification";
+
+namespace {
+
+constexpr size_t kErrorMessageSize = 2048; // what every caller supplies
+constexpr size_t kClassificationBufferSize = 256;
+constexpr const char* kMemoryBufferName = "Memory Buffer";
+constexpr const char* kNoteTitle = "Note";
+
+// The totals must stay below this sum, so that serial numbers never wrap.
+constexpr uint64 kDatabaseFullSum = 0xFFFFFFF0;
+
+enum class Classification { None, Genuine, Spam };
+
+const char* ClassText(bool spam) {
+    return spam ? g_ClassifiedSpam : g_ClassifiedGenuine;
+}
+
+const char* NameOrEmpty(const char* name) {
+    return name != nullptr ? name : "";
+}
+
+// The class recorded on the stream, when it is a file system node whose
+// attribute reads "Spam" or "Genuine" in any mix of cases.
+Classification PreviousClassification(BPositionIO* stream) {
+    BNode* node = dynamic_cast<BNode*>(stream);
+    if (node == nullptr)
+        return Classification::None;
+    char text[kClassificationBufferSize];
+    const ssize_t amountRead =
+        node->ReadAttr(g_AttributeNameClassification, B_STRING_TYPE, 0, text, sizeof text - 1);
+    if (amountRead <= 0)
+        return Classification::None;
+    text[amountRead] = '\0';
+    if (strcasecmp(text, g_ClassifiedSpam) == 0)
+        return Classification::Spam;
+    if (strcasecmp(text, g_ClassifiedGenuine) == 0)
+        return Classification::Genuine;
+    return Classification::None;
+}
+
+// Records the class on the stream when it is a node. Training does not
+// depend on it, so failures are left alone.
+void WriteClassification(BPositionIO* stream, bool spam) {
+    BNode* node = dynamic_cast<BNode*>(stream);
+    if (node == nullptr)
+        return;
+    const char* text = ClassText(spam);
+    node->RemoveAttr(g_AttributeNameClassification);
+    node->WriteAttr(g_AttributeNameClassification, B_STRING_TYPE, 0, text, strlen(text) + 1);
+}
+
+// Counts stop at the largest value rather than wrap: a word read from a file
+// may already hold it.
+void Increment(uint32& count) {
+    if (count < 0xFFFFFFFF)
+        count++;
+}
+
+void DecrementIfPositive(uint32& count) {
+    if (count > 0)
+        count--;
+}
+
+// The word's record, inserted with both counts 0 when it is new; null when
+// there is no memory for it.
+StatisticsStruct* FindOrAddWord(CWKApp& app, const std::string& word) {
+    try {
+        const auto [entry, inserted] = app.m_WordMap.try_emplace(word, StatisticsStruct{0, 0, 0});
+        if (inserted)
+            app.m_WordCount++;
+        return &entry->second;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+// Composes a note into errorMessage and shows it.
+__attribute__((format(printf, 2, 3))) void ShowNote(char* errorMessage, const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(errorMessage, kErrorMessageSize, format, arguments);
+    va_end(arguments);
+    DisplayErrorMessage(errorMessage, 0, kNoteTitle);
+}
+
+} // namespace
+
+status_t CWKApp::AddPositionIOToDatabase(bool spam, BPositionIO* stream,
+                                         const char* optionalFileName, char* errorMessage) {
+    const char* name = NameOrEmpty(optionalFileName);
+    // Summed in 64 bits: totals read from a file could wrap a 32-bit sum
+    // back into the allowed range.
+    const uint64 messageSum = uint64(m_TotalSpamMessages) + m_TotalGenuineMessages;
+    if (messageSum >= kDatabaseFullSum) {
+        snprintf(errorMessage, kErrorMessageSize,
+                 "The database is full!  There are %llu messages in it and we can't add any more "
+                 "without overflowing the maximum integer representation in 32 bits",
+                 (unsigned long long)messageSum);
+        return B_NO_MEMORY;
+    }
+    const uint32 serialNumber = uint32(messageSum);
+
+    bool reclassifying = false;
+    const Classification previous =
+        m_IgnorePreviousClassification ? Classification::None : PreviousClassification(stream);
+    if (previous != Classification::None) {
+        const bool previouslySpam = previous == Classification::Spam;
+        if (previouslySpam == spam) {
+            ShowNote(errorMessage,
+                     "Ignoring file \"%s\" since it seems to have already been classified as %s.",
+                     name, ClassText(spam));
+            return B_OK;
+        }
+        ShowNote(errorMessage, "Changing existing classification of file \"%s\" from %s to %s.",
+                 name, ClassText(previouslySpam), ClassText(spam));
+        reclassifying = true;
+    }
+
+    WordSet words;
+    status_t status = GetWordsFromPositionIO(stream, optionalFileName, words, errorMessage);
+    if (status != B_OK)
+        return status;
+
+    m_DatabaseHasChanged = true;
+    uint32& addedTotal = spam ? m_TotalSpamMessages : m_TotalGenuineMessages;
+    uint32& otherTotal = spam ? m_TotalGenuineMessages : m_TotalSpamMessages;
+    addedTotal++;
+    if (reclassifying)
+        DecrementIfPositive(otherTotal);
+    WriteClassification(stream, spam);
+
+    for (const std::string& word : words) {
+        StatisticsStruct* statistics = FindOrAddWord(*this, word);
+        if (statistics == nullptr) {
+            snprintf(errorMessage, kErrorMessageSize,
+                     "Failed to insert new database entry for word \"%s\", while processing file "
+                     "\"%s\"",
+                     word.c_str(), name);
+            return B_NO_MEMORY;
+        }
+        statistics->age = serialNumber;
+        Increment(spam ? statistics->spamCount : statistics->genuineCount);
+        if (reclassifying)
+            DecrementIfPositive(spam ? statistics->genuineCount : statistics->spamCount);
+    }
+    return B_OK;
+}
+
+status_t CWKApp::AddFileToDatabase(bool spam, const char* pathName, char* errorMessage) {
+    status_t status;
+    {
+        BFile file(pathName, B_READ_ONLY);
+        status = file.InitCheck();
+        if (status != B_OK) {
+            snprintf(errorMessage, kErrorMessageSize, "Unable to open file \"%s\" for reading",
+                     NameOrEmpty(pathName));
+            return status;
+        }
+        status = AddPositionIOToDatabase(spam, &file, pathName, errorMessage);
+    }
+    if (status != B_OK)
+        return status;
+    // The file's ratio should reflect the database that now includes it.
+    BMessage scratchReply;
+    return EvaluateFile(pathName, &scratchReply, errorMessage);
+}
+
+status_t CWKApp::AddStringToDatabase(bool spam, const char* text, char* errorMessage) {
+    if (text == nullptr) {
+        snprintf(errorMessage, kErrorMessageSize, "No text given to add to the database");
+        return B_BAD_VALUE;
+    }
+    BMemoryIO stream(static_cast<const void*>(text), strlen(text));
+    return AddPositionIOToDatabase(spam, &stream, kMemoryBufferName, errorMessage);
+}

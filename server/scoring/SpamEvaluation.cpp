@@ -1,0 +1,205 @@
+// Scoring a message: every distinct word gets a spam probability from its
+// counts, and the 150 words farthest from 0.5 are combined into the ratio by
+// the scoring mode.
+#include "SpamEvaluation.h"
+
+#include "CWKApp.h"
+
+#include <Message.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+const char* const g_ResultName = "result";
+
+namespace {
+
+constexpr size_t kErrorMessageSize = 2048; // what every caller supplies
+constexpr const char* kWordsName = "words";
+constexpr const char* kRatiosName = "ratios";
+
+// A word's probability leans towards the prior 0.5 with the strength of 0.45
+// messages; 0.225 is their product.
+constexpr double kPriorStrength = 0.45;
+constexpr double kPriorTimesStrength = 0.225;
+constexpr size_t kMaximumWordsUsed = 150;
+constexpr double kChiSquaredFactor = -2.0;
+
+const char* NameOrEmpty(const char* name) {
+    return name != nullptr ? name : "";
+}
+
+// The number of messages of a class as a divisor: an empty class counts one.
+double TotalOrOne(uint32 total) {
+    return total != 0 ? double(total) : 1.0;
+}
+
+double WordProbability(const StatisticsStruct& statistics, double genuineTotal, double spamTotal) {
+    const double spamFraction = statistics.spamCount / spamTotal;
+    const double genuineFraction = statistics.genuineCount / genuineTotal;
+    const double fractionSum = spamFraction + genuineFraction;
+    const double raw = fractionSum > 0 ? spamFraction / fractionSum : 0.5;
+    // Summed as doubles: the two counts of a word read from a file may add up
+    // to more than 32 bits hold.
+    const double count = double(statistics.genuineCount) + double(statistics.spamCount);
+    return (kPriorTimesStrength + count * raw) / (kPriorStrength + count);
+}
+
+// The sums of ln p and ln(1 - p) over the words used. They are kept as
+// running products and only folded into logarithms when a product gets small
+// enough to risk underflow, and once at the end.
+class LogSums {
+public:
+    explicit LogSums(double smallestUseable) : m_SmallestUseable(smallestUseable) {}
+
+    void Add(double probability) {
+        m_ProductP *= probability;
+        m_ProductQ *= 1.0 - probability;
+        FoldIfSmall(m_ProductP, m_LogP);
+        FoldIfSmall(m_ProductQ, m_LogQ);
+        m_Count++;
+    }
+
+    void Finish() {
+        if (m_Count == 0)
+            return;
+        m_LogP += std::log(m_ProductP);
+        m_LogQ += std::log(m_ProductQ);
+        m_ProductP = 1.0;
+        m_ProductQ = 1.0;
+    }
+
+    double LogP() const { return m_LogP; }
+    double LogQ() const { return m_LogQ; }
+    int32 Count() const { return m_Count; }
+
+private:
+    void FoldIfSmall(double& product, double& logSum) const {
+        if (product < m_SmallestUseable) {
+            logSum += std::log(product);
+            product = 1.0;
+        }
+    }
+
+    double m_SmallestUseable;
+    double m_ProductP = 1.0;
+    double m_ProductQ = 1.0;
+    double m_LogP = 0.0;
+    double m_LogQ = 0.0;
+    int32 m_Count = 0;
+};
+
+// The ratio of the geometric means of p and of 1 - p.
+double RobinsonRatio(const LogSums& sums) {
+    if (sums.Count() == 0)
+        return 0.5;
+    const double meanP = std::exp(sums.LogP() / sums.Count());
+    const double meanQ = std::exp(sums.LogQ() / sums.Count());
+    return meanP / (meanP + meanQ);
+}
+
+// The spam and genuine indicators of the chi-squared test, combined.
+double ChiSquaredRatio(const LogSums& sums) {
+    if (sums.Count() == 0)
+        return 0.5;
+    const int degreesOfFreedom = 2 * sums.Count();
+    const double r1 = ChiSquaredProbability(kChiSquaredFactor * sums.LogQ(), degreesOfFreedom);
+    const double r2 = ChiSquaredProbability(kChiSquaredFactor * sums.LogP(), degreesOfFreedom);
+    return ((1.0 - r1) - (1.0 - r2) + 1.0) * 0.5;
+}
+
+status_t AddWordToReply(BMessage* replyMessage, const WordAndRatioStruct& record) {
+    status_t status = replyMessage->AddString(kWordsName, record.word->c_str());
+    if (status == B_OK)
+        status = replyMessage->AddFloat(kRatiosName, float(record.probability));
+    return status;
+}
+
+} // namespace
+
+bool WordAndRatioStruct::operator()(const WordAndRatioStruct& a,
+                                    const WordAndRatioStruct& b) const {
+    return std::fabs(a.probability - 0.5) < std::fabs(b.probability - 0.5);
+}
+
+double ChiSquaredProbability(double chiSquared, int degreesOfFreedom) {
+    if (degreesOfFreedom % 2 != 0)
+        return -1.0;
+    const double m = chiSquared * 0.5;
+    double term = std::exp(-m);
+    double sum = term;
+    for (int i = 1; i < degreesOfFreedom / 2; i++) {
+        term *= m / i;
+        sum += term;
+    }
+    return std::min(sum, 1.0);
+}
+
+// The records go through the standard heap operations, one push per word and
+// one pop per word used. Their sift steps, with strict comparisons, decide
+// which of equally extreme words are used and in which order they come out.
+status_t CWKApp::EvaluatePositionIO(BPositionIO* stream, const char* optionalFileName,
+                                    BMessage* replyMessage, char* errorMessage) {
+    if (replyMessage == nullptr) {
+        snprintf(errorMessage, kErrorMessageSize,
+                 "No reply message given for the evaluation of \"%s\"",
+                 NameOrEmpty(optionalFileName));
+        return B_BAD_VALUE;
+    }
+    WordSet words;
+    status_t status = GetWordsFromPositionIO(stream, optionalFileName, words, errorMessage);
+    if (status != B_OK)
+        return status;
+
+    const double genuineTotal = TotalOrOne(m_TotalGenuineMessages);
+    const double spamTotal = TotalOrOne(m_TotalSpamMessages);
+    const WordAndRatioStruct lessExtreme{};
+    std::vector<WordAndRatioStruct> heap;
+    heap.reserve(words.size());
+    for (const std::string& word : words) {
+        const auto found = m_WordMap.find(word);
+        const double probability = found != m_WordMap.end()
+                                       ? WordProbability(found->second, genuineTotal, spamTotal)
+                                       : 0.5;
+        heap.push_back(WordAndRatioStruct{probability, &word});
+        std::push_heap(heap.begin(), heap.end(), lessExtreme);
+    }
+
+    LogSums sums(m_SmallestUseableDouble);
+    while (!heap.empty() && size_t(sums.Count()) < kMaximumWordsUsed) {
+        std::pop_heap(heap.begin(), heap.end(), lessExtreme);
+        const WordAndRatioStruct record = heap.back();
+        heap.pop_back();
+        sums.Add(record.probability);
+        status = AddWordToReply(replyMessage, record);
+        if (status != B_OK) {
+            snprintf(errorMessage, kErrorMessageSize,
+                     "Unable to add the words of \"%s\" to the reply message",
+                     NameOrEmpty(optionalFileName));
+            return status;
+        }
+    }
+    sums.Finish();
+
+    double ratio;
+    switch (m_ScoringMode) {
+    case Robinson:
+        ratio = RobinsonRatio(sums);
+        break;
+    case ChiSquared:
+        ratio = ChiSquaredRatio(sums);
+        break;
+    default:
+        snprintf(errorMessage, kErrorMessageSize, "Unknown scoring mode specified in settings");
+        return B_BAD_VALUE;
+    }
+
+    status = replyMessage->AddFloat(g_ResultName, float(ratio));
+    if (status != B_OK)
+        snprintf(errorMessage, kErrorMessageSize,
+                 "Unable to add the spam ratio of \"%s\" to the reply message",
+                 NameOrEmpty(optionalFileName));
+    return status;
+}
