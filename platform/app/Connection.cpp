@@ -17,13 +17,21 @@ Connection::~Connection() {
 }
 
 status_t Connection::Write(const std::string& frame, const Deadline& deadline) {
-    std::unique_lock<std::timed_mutex> writing(m_WriteMutex, std::defer_lock);
-    if (!(deadline.IsInfinite() ? (writing.lock(), true)
-                                : writing.try_lock_until(deadline.Limit())))
-        return deadline.IsImmediate() ? B_WOULD_BLOCK : B_TIMED_OUT;
-    if (!m_Open)
-        return B_BAD_PORT_ID;
-    return WriteAll(frame, deadline);
+    {
+        std::unique_lock<std::mutex> guard(m_WriteMutex);
+        if (!deadline.Wait(m_WriterDone, guard, [this] { return !m_Writing; }))
+            return deadline.IsImmediate() ? B_WOULD_BLOCK : B_TIMED_OUT;
+        if (!m_Open)
+            return B_BAD_PORT_ID;
+        m_Writing = true;
+    }
+    const status_t status = WriteAll(frame, deadline);
+    {
+        std::lock_guard<std::mutex> guard(m_WriteMutex);
+        m_Writing = false;
+    }
+    m_WriterDone.notify_one();
+    return status;
 }
 
 status_t Connection::WriteAll(const std::string& frame, const Deadline& deadline) {

@@ -9,6 +9,7 @@
 #include "FrameReader.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -51,7 +52,9 @@ private:
 
     const int m_Fd;
     std::atomic<bool> m_Open{true};
-    std::timed_mutex m_WriteMutex;
+    std::mutex m_WriteMutex; // one frame at a time:
+    std::condition_variable m_WriterDone;
+    bool m_Writing = false;
     std::mutex m_WaitersMutex;
     uint64 m_NextWaiter = 1;
     std::unordered_map<uint64, std::weak_ptr<ReplyWaiter>> m_Waiters;
