@@ -483,8 +483,12 @@ TEST(CrossProcessTest, ASenderWhoseServerGoesAwayIsReleasedAndItsMessengerFails)
     BMessage reply;
     std::thread sender(
         [&] { EXPECT_EQ(server.SendMessage(&slow, &reply, kTimeout, kTimeout), B_OK); });
-    // The server dies while it holds the message.
+    // The server dies while it holds the message, once its delivery has been
+    // confirmed: the confirmation of a later message comes after it.
     EXPECT_TRUE(helper.WaitForLine("slow"));
+    BMessage later(kEchoCode);
+    BMessage none;
+    EXPECT_EQ(server.SendMessage(&later, &none, kTimeout, 0), B_TIMED_OUT);
     kill(helper.Pid(), SIGKILL);
     sender.join();
     EXPECT_EQ(reply.what, B_NO_REPLY);
