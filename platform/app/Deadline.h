@@ -26,12 +26,10 @@ public:
             m_Limit = now + std::chrono::microseconds(std::max<bigtime_t>(timeout, 0));
     }
 
-    bool IsInfinite() const { return m_Infinite; }
     // No time to wait at all: what would have to wait fails at once.
     bool IsImmediate() const { return m_Immediate; }
-    Clock::time_point Limit() const { return m_Infinite ? Clock::time_point::max() : m_Limit; }
 
-    // The milliseconds that poll() takes: -1 for none, rounded up so that a
+    // The milliseconds that poll() takes: -1 without a limit, rounded up so a
     // wait never ends before the limit.
     int PollMilliseconds() const {
         if (m_Infinite)
