@@ -11,6 +11,9 @@
 #include <String.h>
 
 class BPositionIO;
+namespace Gullwing::Mail {
+class Component;
+}
 
 class CWKApp : public BApplication {
 public:
@@ -51,6 +54,13 @@ public:
                            char* errorMessage);
     status_t GetWordsFromPositionIO(BPositionIO* stream, const char* optionalFileName,
                                     WordSet& words, char* errorMessage);
+    // The modes other than Whole: words of the message parts that the mode
+    // selects, and of their headers; the message itself is level 0.
+    status_t TokenizeParts(BPositionIO* stream, const char* optionalFileName, WordSet& words,
+                           char* errorMessage);
+    status_t RecursivelyTokenizeMailComponent(Gullwing::Mail::Component* part,
+                                              const char* optionalFileName, WordSet& words,
+                                              char* errorMessage, int level);
 
     // Evaluation: each adds "words", "ratios" and "result" to replyMessage.
     status_t EvaluatePositionIO(BPositionIO* stream, const char* optionalFileName,

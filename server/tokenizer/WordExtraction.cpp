@@ -254,13 +254,7 @@ status_t CWKApp::GetWordsFromPositionIO(BPositionIO* stream, const char* optiona
     if (m_TokenizeMode == Whole) {
         status = TokenizeWhole(stream, optionalFileName, words, errorMessage);
     } else {
-        // The MIME-part tokenizer that serves the other modes is not here yet.
-        const bool known = m_TokenizeMode >= 0 && m_TokenizeMode < g_TokenizeModeCount;
-        snprintf(errorMessage, kErrorMessageSize,
-                 "Tokenize mode %s is not supported yet, unable to read \"%s\"",
-                 known ? g_TokenizeModeNames[m_TokenizeMode] : "(unknown)",
-                 NameOrEmpty(optionalFileName));
-        status = B_UNSUPPORTED;
+        status = TokenizeParts(stream, optionalFileName, words, errorMessage);
     }
     if (status != B_OK)
         return status;
