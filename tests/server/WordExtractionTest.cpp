@@ -242,18 +242,50 @@ TEST_F(WordExtractionTest, WholeModeReadsFromTheCurrentPosition) {
     EXPECT_EQ(Sorted(words), Words{"kept"});
 }
 
-TEST_F(WordExtractionTest, ModesOtherThanWholeAreNotAvailableYet) {
-    const std::string text = "words";
-    for (int32 mode : {int32(AnyTextAndHeader), int32(JustHeader), int32(42)}) {
-        m_App->m_TokenizeMode = TokenizeModes(mode);
+TEST_F(WordExtractionTest, EveryOtherModeReadsTheMessageByItsParts) {
+    // "hello world" in base64: Whole reads the raw bytes, the other modes
+    // the decoded body and, where the mode says so, the header.
+    const std::string text = "Subject: greeting\nContent-Transfer-Encoding: base64\n\n"
+                             "aGVsbG8gd29ybGQ=\n";
+    const Words header = {"base64", "content-transfer-encoding", "greeting", "subject"};
+    const Words headerAndBody = {
+        "base64", "content-transfer-encoding", "greeting", "hello", "subject", "world"};
+    struct Case {
+        int32 mode;
+        status_t status;
+        Words words;
+    };
+    const Case cases[] = {
+        {Whole,
+         B_OK,
+         {"agvsbg8gd29ybgq", "base64", "content-transfer-encoding", "greeting", "subject"}},
+        {PlainText, B_OK, {"hello", "world"}},
+        {AnyText, B_OK, {"hello", "world"}},
+        {AllParts, B_OK, {"hello", "world"}},
+        {PlainTextAndHeader, B_OK, headerAndBody},
+        {AnyTextAndHeader, B_OK, headerAndBody},
+        {AllPartsAndHeader, B_OK, headerAndBody},
+        {JustHeader, B_OK, header},
+        {42, B_BAD_VALUE, {}},
+    };
+    for (const Case& c : cases) {
+        m_App->m_TokenizeMode = TokenizeModes(c.mode);
         BMemoryIO stream(text.data(), text.size());
         WordSet words;
         EXPECT_EQ(m_App->GetWordsFromPositionIO(&stream, "Memory Buffer", words, m_ErrorText),
-                  B_UNSUPPORTED);
-        const std::string name = mode < g_TokenizeModeCount ? g_TokenizeModeNames[mode] : "";
-        EXPECT_NE(std::string(m_ErrorText).find("Tokenize mode " + name), std::string::npos)
-            << m_ErrorText;
+                  c.status)
+            << "mode " << c.mode << ": " << m_ErrorText;
+        EXPECT_EQ(Sorted(words), c.words) << "mode " << c.mode;
     }
+
+    // Parts that the mode leaves out give no words.
+    const std::string html = "Subject: x\nContent-Type: text/html\n\n<p>Hello</p>\n";
+    m_App->m_TokenizeMode = PlainText;
+    BMemoryIO stream(html.data(), html.size());
+    WordSet words;
+    EXPECT_EQ(m_App->GetWordsFromPositionIO(&stream, "Memory Buffer", words, m_ErrorText),
+              B_ENOMSG);
+    EXPECT_STREQ(m_ErrorText, "No words were found in \"Memory Buffer\"");
 }
 
 TEST_F(WordExtractionTest, ANullStreamIsAnErrorNotACrash) {
