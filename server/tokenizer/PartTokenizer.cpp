@@ -79,10 +79,6 @@ void AddTextWords(CWKApp& app, const char* text, size_t length, WordSet& words) 
     } while (length > 0);
 }
 
-void AddStringWords(CWKApp& app, const char* text, WordSet& words) {
-    AddTextWords(app, text, strlen(text), words);
-}
-
 std::string LowerCase(const char* text) {
     std::string lowered(text);
     for (char& c : lowered) {
@@ -92,27 +88,31 @@ std::string LowerCase(const char* text) {
     return lowered;
 }
 
-// The names of the first kMaxHeaderFields fields and up to kMaxFieldValues
-// values of each. Values are looked up by name, without regard to case, so
-// every field of one name yields the same values: they are read for its
-// first field only, which gives the same words and keeps a header of a
-// thousand like-named fields from costing a million lookups.
+// The text of a header: the names of its first kMaxHeaderFields fields and
+// up to kMaxFieldValues values of each. The strings are cut into words in
+// one pass; the NUL after each ends a word as the string's end would.
+// Values are looked up by name, without regard to case, so every field of
+// one name yields the same values: they are taken for its first field only,
+// which gives the same words and keeps a header of a thousand like-named
+// fields from costing a million lookups.
 void AddHeaderWords(CWKApp& app, const Component& part, WordSet& words) {
+    std::string text;
     std::set<std::string> namesRead;
     for (int32 i = 0; i < kMaxHeaderFields; i++) {
         const char* name = part.HeaderAt(i);
         if (name == nullptr)
             break;
-        AddStringWords(app, name, words);
+        text.append(name).push_back('\0');
         if (!namesRead.insert(LowerCase(name)).second)
             continue;
         for (int32 j = 0; j < kMaxFieldValues; j++) {
             const char* value = part.HeaderField(name, j);
             if (value == nullptr)
                 break;
-            AddStringWords(app, value, words);
+            text.append(value).push_back('\0');
         }
     }
+    AddTextWords(app, text.data(), text.size(), words);
 }
 
 // Types as BMimeType compares them: text/plain is that type alone, the
