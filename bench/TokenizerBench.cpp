@@ -1,5 +1,6 @@
 // Word extraction speed on synthetic mail: mode Whole through TokenizeWhole,
-// and the word rules alone through AddWordsToSet.
+// the word rules alone through AddWordsToSet, and every tokenize mode through
+// GetWordsFromPositionIO.
 #include "CWKApp.h"
 #include "MailCorpus.h"
 
@@ -61,6 +62,8 @@ void ReportCorpus(benchmark::State& state, size_t words) {
     const size_t bytes = mail_corpus::CorpusBytes(Corpus());
     state.SetBytesProcessed(int64_t(state.iterations() * bytes));
     state.counters["messages"] = double(Corpus().size());
+    state.counters["messages/s"] = benchmark::Counter(double(state.iterations() * Corpus().size()),
+                                                      benchmark::Counter::kIsRate);
     state.counters["words/message"] = double(words) / double(Corpus().size());
 }
 
@@ -100,6 +103,32 @@ void BM_AddWordsToSet(benchmark::State& state) {
     ReportCorpus(state, words);
 }
 BENCHMARK(BM_AddWordsToSet)->Unit(benchmark::kMillisecond);
+
+// Every message in the tokenize mode given as the argument, as training and
+// evaluation read it.
+void BM_GetWordsFromPositionIO(benchmark::State& state) {
+    CWKApp& app = App();
+    app.m_TokenizeMode = TokenizeModes(state.range(0));
+    state.SetLabel(g_TokenizeModeNames[state.range(0)]);
+    char errorMessage[2048];
+    size_t words = 0;
+    for (auto _ : state) {
+        words = 0;
+        for (const std::string& mail : Corpus()) {
+            BMemoryIO stream(mail.data(), mail.size());
+            WordSet set;
+            if (app.GetWordsFromPositionIO(&stream, "Memory Buffer", set, errorMessage) != B_OK) {
+                state.SkipWithError(errorMessage);
+                return;
+            }
+            words += set.size();
+        }
+    }
+    ReportCorpus(state, words);
+}
+BENCHMARK(BM_GetWordsFromPositionIO)
+    ->DenseRange(0, g_TokenizeModeCount - 1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
