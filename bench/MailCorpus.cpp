@@ -1,6 +1,7 @@
 #include "MailCorpus.h"
 
 #include <cstdio>
+#include <span>
 
 namespace mail_corpus {
 
@@ -54,6 +55,15 @@ const char* const kSpamWords[] = {
     "approved",   "satisfaction", "exclusive", "deal",    "$$$",       "!!!",    "prize",
 };
 
+// The business of genuine mail, which spam does not talk about.
+const char* const kGenuineWords[] = {
+    "agenda",    "minutes",   "colleague", "deadline", "spreadsheet", "repository", "commit",
+    "lunch",     "slides",    "feedback",  "proposal", "quarterly",   "thesis",     "lecture",
+    "seminar",   "recipe",    "birthday",  "cheers",   "sprint",      "backlog",    "regression",
+    "workshop",  "agreed",    "notes",     "kids",     "grandma",     "rehearsal",  "chapter",
+    "benchmark", "changelog", "reviewer",  "standup",  "offsite",     "carpool",    "hiking",
+};
+
 // UTF-8 words, for the 8-bit text of the bodies and the encoded subjects.
 const char* const kEightBitWords[] = {
     "caf\xC3\xA9",
@@ -84,6 +94,18 @@ const char* const kMailers[] = {"Microsoft Outlook Express 6.00.2800.1106", "Mut
 const char* const kWeekdays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// What sets a kind of message apart: spam ends sentences with "!" and uses
+// loud HTML; a fifth of the words come from the kind's own words, if any.
+struct Flavour {
+    bool spam;
+    std::span<const char* const> ownWords;
+};
+
+const Flavour kSpam{true, kSpamWords};
+const Flavour kGenuine{false, kGenuineWords};
+// GenerateMail's genuine mail, which has only the common words.
+const Flavour kPlainGenuine{false, {}};
 
 struct AttachmentType {
     const char* type;
@@ -188,11 +210,11 @@ std::string EncodedWord(Random& random, const std::string& text) {
     return "=?UTF-8?Q?" + encoded + "?=";
 }
 
-std::string Word(Random& random, bool spam, bool eightBit) {
+std::string Word(Random& random, const Flavour& flavour, bool eightBit) {
     if (eightBit && random.Percent(6))
         return random.Pick(kEightBitWords);
-    if (spam && random.Percent(20))
-        return random.Pick(kSpamWords);
+    if (!flavour.ownWords.empty() && random.Percent(20))
+        return flavour.ownWords[random.Next() % flavour.ownWords.size()];
     const unsigned kind = unsigned(random.Next() % 100);
     if (kind < 2)
         return Format("%zu", random.Between(1, 99999));
@@ -204,28 +226,28 @@ std::string Word(Random& random, bool spam, bool eightBit) {
     return random.Pick(kWords);
 }
 
-std::string Sentence(Random& random, bool spam, bool eightBit) {
+std::string Sentence(Random& random, const Flavour& flavour, bool eightBit) {
     std::string sentence;
     const size_t count = random.Between(4, 18);
     for (size_t i = 0; i < count; i++) {
-        std::string word = Word(random, spam, eightBit);
+        std::string word = Word(random, flavour, eightBit);
         if (i == 0 && word[0] >= 'a' && word[0] <= 'z')
             word[0] = char(word[0] - 'a' + 'A');
         if (i > 0)
             sentence += random.Percent(8) ? ", " : " ";
         sentence += word;
     }
-    sentence += random.Percent(10) ? (spam ? "!" : "?") : ".";
+    sentence += random.Percent(10) ? (flavour.spam ? "!" : "?") : ".";
     return sentence;
 }
 
 // Paragraphs, each one long line, separated by empty lines.
-std::vector<std::string> Paragraphs(Random& random, bool spam, bool eightBit) {
+std::vector<std::string> Paragraphs(Random& random, const Flavour& flavour, bool eightBit) {
     std::vector<std::string> paragraphs(random.Between(1, 10));
     for (std::string& paragraph : paragraphs) {
         const size_t sentences = random.Between(1, 6);
         for (size_t i = 0; i < sentences; i++)
-            paragraph += (i > 0 ? " " : "") + Sentence(random, spam, eightBit);
+            paragraph += (i > 0 ? " " : "") + Sentence(random, flavour, eightBit);
     }
     return paragraphs;
 }
@@ -237,11 +259,12 @@ std::string PlainText(const std::vector<std::string>& paragraphs) {
     return text;
 }
 
-std::string Html(Random& random, const std::vector<std::string>& paragraphs, bool spam) {
+std::string Html(Random& random, const std::vector<std::string>& paragraphs,
+                 const Flavour& flavour) {
     std::string html = "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
                        "charset=utf-8\"></head>\r\n<body bgcolor=\"#FFFFFF\">\r\n";
     for (const std::string& paragraph : paragraphs) {
-        if (spam && random.Percent(40))
+        if (flavour.spam && random.Percent(40))
             html += Format("<font face=\"Arial\" color=\"#FF0000\" size=\"%zu\"><b>",
                            random.Between(2, 5)) +
                     paragraph + "</b></font><br>\r\n";
@@ -277,8 +300,8 @@ std::string Received(Random& random) {
            Date(random) + "\r\n";
 }
 
-std::string Subject(Random& random, bool spam) {
-    std::string subject = Sentence(random, spam, true);
+std::string Subject(Random& random, const Flavour& flavour) {
+    std::string subject = Sentence(random, flavour, true);
     subject.pop_back();
     if (subject.size() > 70)
         subject.resize(70);
@@ -287,7 +310,7 @@ std::string Subject(Random& random, bool spam) {
     return subject;
 }
 
-std::string Header(Random& random, bool spam, const std::string& contentHeaders) {
+std::string Header(Random& random, const Flavour& flavour, const std::string& contentHeaders) {
     std::string header =
         Format("Return-Path: <%s@%s>\r\n", random.Pick(kFirstNames), random.Pick(kDomains));
     const size_t hops = random.Between(2, 6);
@@ -298,7 +321,7 @@ std::string Header(Random& random, bool spam, const std::string& contentHeaders)
     header += "Date: " + Date(random) + "\r\n";
     header += "From: " + Address(random) + "\r\n";
     header += "To: " + Address(random) + "\r\n";
-    header += "Subject: " + Subject(random, spam) + "\r\n";
+    header += "Subject: " + Subject(random, flavour) + "\r\n";
     header += "MIME-Version: 1.0\r\n";
     header += Format("X-Mailer: %s\r\n", random.Pick(kMailers));
     return header + contentHeaders + "\r\n";
@@ -315,10 +338,10 @@ std::string TextPart(const char* type, const std::string& body) {
            QuotedPrintable(body);
 }
 
-std::string Alternative(Random& random, const std::vector<std::string>& paragraphs, bool spam,
-                        const std::string& boundary) {
+std::string Alternative(Random& random, const std::vector<std::string>& paragraphs,
+                        const Flavour& flavour, const std::string& boundary) {
     return "--" + boundary + "\r\n" + TextPart("text/plain", PlainText(paragraphs)) + "\r\n--" +
-           boundary + "\r\n" + TextPart("text/html", Html(random, paragraphs, spam)) + "\r\n--" +
+           boundary + "\r\n" + TextPart("text/html", Html(random, paragraphs, flavour)) + "\r\n--" +
            boundary + "--\r\n";
 }
 
@@ -342,16 +365,40 @@ std::string Attachment(Random& random) {
            Base64(bytes);
 }
 
-std::string MixedBody(Random& random, const std::vector<std::string>& paragraphs, bool spam,
-                      const std::string& boundary) {
+std::string MixedBody(Random& random, const std::vector<std::string>& paragraphs,
+                      const Flavour& flavour, const std::string& boundary) {
     const std::string inner = Boundary(random);
     std::string body = "This is a multi-part message in MIME format.\r\n\r\n--" + boundary +
                        "\r\nContent-Type: multipart/alternative; boundary=\"" + inner +
-                       "\"\r\n\r\n" + Alternative(random, paragraphs, spam, inner);
+                       "\"\r\n\r\n" + Alternative(random, paragraphs, flavour, inner);
     const size_t attachments = random.Between(1, 2);
     for (size_t i = 0; i < attachments; i++)
         body += "\r\n--" + boundary + "\r\n" + Attachment(random);
     return body + "\r\n--" + boundary + "--\r\n";
+}
+
+std::string Mail(Random& random, const Flavour& flavour) {
+    const std::vector<std::string> paragraphs = Paragraphs(random, flavour, true);
+    const unsigned kind = unsigned(random.Next() % 100);
+    if (kind < 25)
+        return Header(random, flavour,
+                      "Content-Type: text/plain; charset=\"utf-8\"\r\n"
+                      "Content-Transfer-Encoding: 8bit\r\n") +
+               PlainText(paragraphs);
+    if (kind < 45)
+        return Header(random, flavour,
+                      "Content-Type: text/plain; charset=\"utf-8\"\r\n"
+                      "Content-Transfer-Encoding: quoted-printable\r\n") +
+               QuotedPrintable(PlainText(paragraphs));
+    const std::string boundary = Boundary(random);
+    if (kind < 90)
+        return Header(random, flavour,
+                      "Content-Type: multipart/alternative; boundary=\"" + boundary + "\"\r\n") +
+               "This is a multi-part message in MIME format.\r\n\r\n" +
+               Alternative(random, paragraphs, flavour, boundary);
+    return Header(random, flavour,
+                  "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n") +
+           MixedBody(random, paragraphs, flavour, boundary);
 }
 
 } // namespace
@@ -359,27 +406,12 @@ std::string MixedBody(Random& random, const std::vector<std::string>& paragraphs
 std::string GenerateMail(uint64_t seed) {
     Random random(seed);
     const bool spam = random.Percent(50);
-    const std::vector<std::string> paragraphs = Paragraphs(random, spam, true);
-    const unsigned kind = unsigned(random.Next() % 100);
-    if (kind < 25)
-        return Header(random, spam,
-                      "Content-Type: text/plain; charset=\"utf-8\"\r\n"
-                      "Content-Transfer-Encoding: 8bit\r\n") +
-               PlainText(paragraphs);
-    if (kind < 45)
-        return Header(random, spam,
-                      "Content-Type: text/plain; charset=\"utf-8\"\r\n"
-                      "Content-Transfer-Encoding: quoted-printable\r\n") +
-               QuotedPrintable(PlainText(paragraphs));
-    const std::string boundary = Boundary(random);
-    if (kind < 90)
-        return Header(random, spam,
-                      "Content-Type: multipart/alternative; boundary=\"" + boundary + "\"\r\n") +
-               "This is a multi-part message in MIME format.\r\n\r\n" +
-               Alternative(random, paragraphs, spam, boundary);
-    return Header(random, spam,
-                  "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n") +
-           MixedBody(random, paragraphs, spam, boundary);
+    return Mail(random, spam ? kSpam : kPlainGenuine);
+}
+
+std::string GenerateLabelledMail(uint64_t seed, bool spam) {
+    Random random(seed);
+    return Mail(random, spam ? kSpam : kGenuine);
 }
 
 std::vector<std::string> GenerateCorpus(uint64_t seed, size_t totalBytes) {

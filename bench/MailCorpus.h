@@ -16,6 +16,11 @@ namespace mail_corpus {
 // attachments reach a few hundred KB.
 std::string GenerateMail(uint64_t seed);
 
+// A message like those of GenerateMail, of the kind asked for. Spam has its
+// sales words and loud HTML; genuine mail, unlike GenerateMail's, has words
+// of its own too (meetings, family, code), as real mail does.
+std::string GenerateLabelledMail(uint64_t seed, bool spam);
+
 // Messages from consecutive seeds, starting at seed, until their sizes add
 // up to at least totalBytes.
 std::vector<std::string> GenerateCorpus(uint64_t seed, size_t totalBytes);
