@@ -7,6 +7,7 @@ packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
     googletest libgtest-dev libgmock-dev libbenchmark-dev libgmime-3.0-dev
     attr
+    bogofilter
 )
 
 missing=()
