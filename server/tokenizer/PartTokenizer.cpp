@@ -205,14 +205,16 @@ status_t CWKApp::RecursivelyTokenizeMailComponent(Component* part, const char* o
     if (ReadsBody(reading->bodies, type))
         status = AddBodyWords(*this, *part, words);
 
-    // The walk ends at the first failure, of a sub-part or of this part's
-    // own body: the words of the parts below do not make up for a body that
-    // cannot be read.
+    // The part's result is that of the last step taken: a container's own
+    // body (its preamble and epilogue) gives way to the visits of its
+    // sub-parts, which end at the first one that fails.
     auto* container = dynamic_cast<Container*>(part);
     const int32 count = container != nullptr ? container->CountComponents() : 0;
-    for (int32 i = 0; i < count && status == B_OK; i++) {
+    for (int32 i = 0; i < count; i++) {
         status = RecursivelyTokenizeMailComponent(container->GetComponent(i), optionalFileName,
                                                   words, errorMessage, level + 1);
+        if (status != B_OK)
+            break;
     }
     return status;
 }

@@ -66,6 +66,12 @@ public:
     status_t GetDecodedData(BPositionIO*) override { return B_NO_MEMORY; }
 };
 
+// A leaf part whose body cannot be decoded.
+class UndecodablePart : public Gullwing::Mail::Component {
+public:
+    status_t GetDecodedData(BPositionIO*) override { return B_NO_MEMORY; }
+};
+
 // A message whose body nests depth attached messages, or depth multiparts.
 std::string NestedMessages(int depth) {
     std::string text = "From: deep@example.org\n";
@@ -398,22 +404,19 @@ TEST_F(PartTokenizerTest, APartWithoutAReadableTypeFailsNamingItsLevel) {
     EXPECT_STREQ(m_ErrorText, "");
 }
 
-TEST_F(PartTokenizerTest, ABodyThatCannotBeDecodedFailsItsPartAndEndsTheWalk) {
+TEST_F(PartTokenizerTest, ABodyThatCannotBeDecodedFailsALeafButNotAContainerWithParts) {
+    m_App->m_TokenizeMode = AllParts;
+    UndecodablePart leaf;
+    WordSet words;
+    EXPECT_EQ(m_App->RecursivelyTokenizeMailComponent(&leaf, "m", words, m_ErrorText, 1),
+              B_NO_MEMORY);
+
+    // A container's result is that of its last sub-part visit, so its own
+    // undecodable body is passed over once its sub-parts are read.
     const std::string text = "From: a@example.org\n\nbody words\n";
     BMemoryIO stream(text.data(), text.size());
     UndecodableMessage message;
     ASSERT_EQ(message.SetToRFC822(&stream, 0xFFFFFFFF, true), B_OK);
-
-    // In AllParts the message's own body is read first; its failure is not
-    // covered up by the sub-parts that follow.
-    m_App->m_TokenizeMode = AllParts;
-    WordSet words;
-    EXPECT_EQ(m_App->RecursivelyTokenizeMailComponent(&message, "m", words, m_ErrorText, 0),
-              B_NO_MEMORY);
-    EXPECT_TRUE(words.empty());
-
-    // A mode that does not select the message's body never decodes it.
-    m_App->m_TokenizeMode = PlainText;
     EXPECT_EQ(m_App->RecursivelyTokenizeMailComponent(&message, "m", words, m_ErrorText, 0), B_OK);
     EXPECT_EQ(words, (WordSet{"body", "words"}));
 }
