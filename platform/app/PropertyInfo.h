@@ -45,7 +45,8 @@ struct value_info {
 class BPropertyInfo {
 public:
     // Tables end with a row whose name is null. Without freeOnDelete the
-    // tables stay the caller's; an unflattened object owns its copies.
+    // tables stay the caller's; with it (and after Unflatten) the object
+    // owns them: arrays made with new[], each string its own malloc.
     BPropertyInfo(property_info* properties = nullptr, value_info* values = nullptr,
                   bool freeOnDelete = false);
     virtual ~BPropertyInfo();
@@ -53,7 +54,9 @@ public:
     BPropertyInfo& operator=(const BPropertyInfo&) = delete;
 
     // The index of the first row that names property (without case),
-    // accepts the message's what-code and the specifier form; -1 for none.
+    // accepts the message's what-code and the specifier form (an empty list
+    // accepts any); -1 for none. data, when given, receives the row's uint32
+    // extra_data.
     virtual int32 FindMatch(BMessage* message, int32 index, BMessage* specifier, int32 form,
                             const char* property, void* data = nullptr) const;
 
@@ -80,3 +83,8 @@ private:
     value_info* m_Values;
     bool m_FreeOnDelete;
 };
+
+// Adds one suite to a B_GET_SUPPORTED_SUITES reply: its name to "suites" and
+// the flattened info to "messages", whose items (one per suite, in the same
+// order) are of variable size.
+status_t add_supported_suite(BMessage* data, const char* suite, const BPropertyInfo& info);
