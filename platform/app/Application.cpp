@@ -8,7 +8,9 @@
 #include "LooperAccess.h"
 #include "LooperPort.h"
 #include "Message.h"
+#include "PropertyInfo.h"
 #include "PulseTimer.h"
+#include "ScriptingReplies.h"
 
 #include <algorithm>
 #include <string>
@@ -24,6 +26,25 @@ namespace {
 
 // Pulses closer than this would keep a thread spinning for nothing.
 constexpr bigtime_t kShortestPulseRate = 1000;
+
+constexpr const char* kApplicationSuite = "suite/vnd.Be-application";
+
+// What the application answers about itself, besides what every handler does.
+enum ApplicationProperty : int32 {
+    kNameProperty,
+};
+
+property_info gApplicationProperties[] = {
+    {"Name",
+     {B_GET_PROPERTY},
+     {B_DIRECT_SPECIFIER},
+     "Returns the signature of the application.",
+     0,
+     {B_STRING_TYPE},
+     {},
+     {}},
+    {},
+};
 
 std::vector<BMessage> LaunchMessages() {
     std::vector<BMessage> launch;
@@ -143,6 +164,10 @@ void BApplication::SetPulseRate(bigtime_t rate) {
 }
 
 void BApplication::MessageReceived(BMessage* message) {
+    if (BPrivate::MatchCurrentSpecifier(message, gApplicationProperties) == kNameProperty) {
+        BPrivate::ReplyResult(message, Signature());
+        return;
+    }
     BLooper::MessageReceived(message);
 }
 
@@ -175,9 +200,14 @@ void BApplication::DispatchMessage(BMessage* message, BHandler* handler) {
 
 BHandler* BApplication::ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
                                          int32 what, const char* property) {
+    if (BPropertyInfo(gApplicationProperties)
+            .FindMatch(message, index, specifier, what, property) >= 0)
+        return this;
     return BLooper::ResolveSpecifier(message, index, specifier, what, property);
 }
 
 status_t BApplication::GetSupportedSuites(BMessage* data) {
-    return BLooper::GetSupportedSuites(data);
+    const status_t status =
+        add_supported_suite(data, kApplicationSuite, BPropertyInfo(gApplicationProperties));
+    return status == B_OK ? BLooper::GetSupportedSuites(data) : status;
 }

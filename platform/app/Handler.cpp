@@ -4,6 +4,7 @@
 #include "HandlerRegistry.h"
 #include "Looper.h"
 #include "Message.h"
+#include "PropertyInfo.h"
 #include "ScriptingReplies.h"
 
 using BPrivate::HandlerRegistry;
@@ -12,6 +13,73 @@ namespace {
 
 constexpr const char* kHandlerSuite = "suite/vnd.Be-handler";
 
+// What every handler answers about itself, in the order of its rows.
+enum HandlerProperty : int32 {
+    kSuitesProperty,
+    kInternalNameProperty,
+};
+
+property_info gHandlerProperties[] = {
+    {"Suites",
+     {B_GET_PROPERTY},
+     {B_DIRECT_SPECIFIER},
+     "Returns the scripting suites of the handler as \"suites\", each described in "
+     "\"messages\".",
+     0,
+     {B_STRING_TYPE, B_PROPERTY_INFO_TYPE},
+     {},
+     {}},
+    {"InternalName",
+     {B_GET_PROPERTY},
+     {B_DIRECT_SPECIFIER},
+     "Returns the name of the handler.",
+     0,
+     {B_STRING_TYPE},
+     {},
+     {}},
+    {},
+};
+
+bool IsScriptingMessage(const BMessage& message) {
+    switch (message.what) {
+    case B_GET_PROPERTY:
+    case B_SET_PROPERTY:
+    case B_CREATE_PROPERTY:
+    case B_DELETE_PROPERTY:
+    case B_COUNT_PROPERTIES:
+    case B_EXECUTE_PROPERTY:
+        return true;
+    default:
+        return message.HasSpecifiers();
+    }
+}
+
+void ReplySuites(BHandler* handler, BMessage* message) {
+    BMessage reply(B_REPLY);
+    const status_t status = handler->GetSupportedSuites(&reply);
+    reply.AddInt32("error", status);
+    message->SendReply(&reply);
+}
+
+// The answer at the end of the chain. A scripting message is always answered,
+// so that a sender with a reply handler learns of it too.
+void ReplyUnclaimed(BMessage* message) {
+    if (!IsScriptingMessage(*message)) {
+        if (message->IsSourceWaiting())
+            message->SendReply(B_MESSAGE_NOT_UNDERSTOOD);
+        return;
+    }
+    BString text("No handler understands this scripting message");
+    const char* property = nullptr;
+    int32 index = 0;
+    if (message->GetCurrentSpecifier(&index, nullptr, nullptr, &property) == B_OK) {
+        text += " for the property \"";
+        text += property;
+        text += "\"";
+    }
+    BPrivate::ReplyNotUnderstood(message, B_BAD_SCRIPT_SYNTAX, text.String());
+}
+
 } // namespace
 
 void BPrivate::ReplyNotUnderstood(BMessage* message, status_t error, const char* text) {
@@ -19,6 +87,23 @@ void BPrivate::ReplyNotUnderstood(BMessage* message, status_t error, const char*
     reply.AddInt32("error", error);
     reply.AddString("message", text);
     message->SendReply(&reply);
+}
+
+void BPrivate::ReplyResult(BMessage* message, const char* result) {
+    BMessage reply(B_REPLY);
+    reply.AddString("result", result);
+    reply.AddInt32("error", B_OK);
+    message->SendReply(&reply);
+}
+
+int32 BPrivate::MatchCurrentSpecifier(BMessage* message, property_info* properties) {
+    int32 index = 0;
+    BMessage specifier;
+    int32 form = 0;
+    const char* property = nullptr;
+    if (message->GetCurrentSpecifier(&index, &specifier, &form, &property) != B_OK)
+        return -1;
+    return BPropertyInfo(properties).FindMatch(message, index, &specifier, form, property);
 }
 
 BHandler::BHandler(const char* name) : m_Name(name) {
@@ -33,22 +118,29 @@ BHandler::~BHandler() {
 
 void BHandler::MessageReceived(BMessage* message) {
     if (message->what == B_GET_SUPPORTED_SUITES) {
-        BMessage reply(B_REPLY);
-        const status_t status = GetSupportedSuites(&reply);
-        reply.AddInt32("error", status);
-        message->SendReply(&reply);
+        ReplySuites(this, message);
         return;
     }
-    if (m_NextHandler != nullptr) {
+    switch (BPrivate::MatchCurrentSpecifier(message, gHandlerProperties)) {
+    case kSuitesProperty:
+        ReplySuites(this, message);
+        return;
+    case kInternalNameProperty:
+        BPrivate::ReplyResult(message, Name());
+        return;
+    default:
+        break;
+    }
+    if (m_NextHandler != nullptr)
         m_NextHandler->MessageReceived(message);
-        return;
-    }
-    if (message->IsSourceWaiting())
-        message->SendReply(B_MESSAGE_NOT_UNDERSTOOD);
+    else
+        ReplyUnclaimed(message);
 }
 
-BHandler* BHandler::ResolveSpecifier(BMessage* message, int32, BMessage*, int32,
-                                     const char* property) {
+BHandler* BHandler::ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
+                                     int32 what, const char* property) {
+    if (BPropertyInfo(gHandlerProperties).FindMatch(message, index, specifier, what, property) >= 0)
+        return this;
     BString text("Unknown property \"");
     text += property;
     text += "\" for handler \"";
@@ -59,9 +151,7 @@ BHandler* BHandler::ResolveSpecifier(BMessage* message, int32, BMessage*, int32,
 }
 
 status_t BHandler::GetSupportedSuites(BMessage* data) {
-    if (data == nullptr)
-        return B_BAD_VALUE;
-    return data->AddString("suites", kHandlerSuite);
+    return add_supported_suite(data, kHandlerSuite, BPropertyInfo(gHandlerProperties));
 }
 
 bool BHandler::LockLooper() {
