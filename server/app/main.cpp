@@ -2,6 +2,7 @@
 #include "CWKApp.h"
 #include "CommanderLooper.h"
 #include "Globals.h"
+#include "UsageText.h"
 
 #include <Messenger.h>
 #include <OS.h>
@@ -12,6 +13,8 @@
 // ArgvReceived.
 int main(int argc, char** /*argv*/) {
     g_CommandLineMode = argc >= 2;
+    if (!g_CommandLineMode)
+        PrintUsage(std::cout);
 
     g_CommanderLooperPntr = new CommanderLooper;
     g_CommanderMessenger = new BMessenger(g_CommanderLooperPntr);

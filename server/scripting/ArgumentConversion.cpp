@@ -1,5 +1,8 @@
 #include "ArgumentConversion.h"
 
+#include "PropertyTable.h"
+
+#include <AppDefs.h>
 #include <Message.h>
 
 #include <cstdint>
@@ -7,6 +10,16 @@
 #include <strings.h>
 
 namespace {
+
+struct CommandWord {
+    const char* word;
+    uint32 command;
+};
+
+constexpr CommandWord kCommandWords[] = {
+    {"set", B_SET_PROPERTY},       {"get", B_GET_PROPERTY},       {"count", B_COUNT_PROPERTIES},
+    {"create", B_CREATE_PROPERTY}, {"delete", B_DELETE_PROPERTY},
+};
 
 enum class ValueKind { Bool, Int32, String };
 
@@ -60,6 +73,14 @@ status_t AddValue(BMessage* message, const char* name, const ConvertedValue& val
 
 } // namespace
 
+uint32 CommandForWord(const char* word) {
+    for (const CommandWord& candidate : kCommandWords) {
+        if (strcasecmp(word, candidate.word) == 0)
+            return candidate.command;
+    }
+    return B_EXECUTE_PROPERTY;
+}
+
 status_t AddConvertedValue(BMessage* message, const char* name, const char* text) {
     return AddValue(message, name, Convert(text), text);
 }
@@ -70,6 +91,11 @@ status_t AddConvertedPathValue(BMessage* message, const char* name, const char* 
     if (value.kind != ValueKind::String)
         return AddValue(message, name, value, text);
     return message->AddString(name, AbsolutePathName(text, directory).c_str());
+}
+
+bool TakesPathName(uint32 propertyNumber) {
+    return propertyNumber == PN_DATABASE_FILE || propertyNumber == PN_SPAM ||
+           propertyNumber == PN_GENUINE || propertyNumber == PN_EVALUATE;
 }
 
 std::string AbsolutePathName(const char* path, const char* directory) {

@@ -1,5 +1,5 @@
-// Command values as the command line types them, turned into the typed
-// "data" of a scripting command.
+// Command words and values as the command line types them, turned into a
+// scripting command and its typed "data".
 #pragma once
 
 #include <SupportDefs.h>
@@ -7,6 +7,11 @@
 #include <string>
 
 class BMessage;
+
+// The scripting command that a command word asks for: "set", "get",
+// "count", "create" and "delete" (any letter case) name the property that
+// follows them; any other word is a property to execute.
+uint32 CommandForWord(const char* word);
 
 // Adds text to message under name: "yes" or "true" (any letter case) as bool
 // true, "no" or "false" as bool false, a whole number that strtol with base 0
@@ -20,6 +25,11 @@ status_t AddConvertedValue(BMessage* message, const char* name, const char* text
 // is.
 status_t AddConvertedPathValue(BMessage* message, const char* name, const char* text,
                                const char* directory);
+
+// True for the properties whose value names a file (DatabaseFile, Spam,
+// Genuine, Evaluate): a relative name there would be looked for in the
+// server's directory instead of the user's.
+bool TakesPathName(uint32 propertyNumber);
 
 // path joined to directory; path itself when it is empty or absolute, or when
 // there is no directory.

@@ -12,8 +12,9 @@ public:
     CommanderLooper();
     ~CommanderLooper() override;
 
-    // Called in the application thread; posts the arguments as a 'CArg'
-    // message and returns at once.
+    // Called in the application thread while it handles a launch's
+    // arguments; posts them as a 'CArg' message, with the directory they
+    // were typed in as "cwd" when the launch names it, and returns at once.
     void CommandArguments(int argc, char** argv);
     // May be called from any thread; copies the "refs" of message into a
     // 'CRef' message with the two flags and posts it.
@@ -22,6 +23,11 @@ public:
     // the looper's lock, or while messages wait in its queue.
     bool IsBusy();
     void MessageReceived(BMessage* message) override;
+    // Turns the "arg" strings of a 'CArg' message into scripting commands,
+    // sends them to the application one value at a time, waiting for each
+    // reply, and prints a line per reply on the standard output stream.
+    // Relative path names are made absolute against its "cwd".
+    void ProcessArgs(BMessage* message);
 
 private:
     std::atomic<bool> m_IsBusy{false}; // read by the application thread

@@ -19,23 +19,6 @@ void PrintFailure(std::ostream& line, const char* commandText, int32 error, cons
     line << ".";
 }
 
-void PrintResult(std::ostream& line, const BMessage& reply) {
-    const char* text = nullptr;
-    int32 number = 0;
-    float ratio = 0;
-    bool flag = false;
-    if (reply.FindString("result", &text) == B_OK)
-        line << '"' << text << '"';
-    else if (reply.FindInt32("result", &number) == B_OK)
-        line << number;
-    else if (reply.FindFloat("result", &ratio) == B_OK)
-        line << ratio;
-    else if (reply.FindBool("result", &flag) == B_OK)
-        line << (flag ? "true" : "false");
-    else
-        line << "just plain success";
-}
-
 void PrintTopWords(std::ostream& line, const BMessage& reply) {
     const char* word = nullptr;
     float ratio = 0;
@@ -47,7 +30,7 @@ void PrintTopWords(std::ostream& line, const BMessage& reply) {
 
 void PrintSuccess(std::ostream& line, const char* commandText, const BMessage& reply) {
     line << "Result of command to " << commandText << " is:\t";
-    PrintResult(line, reply);
+    PrintResultValue(line, reply);
     int32 count = 0;
     if (reply.FindInt32("count", &count) == B_OK)
         line << "\t(count " << count << ")";
@@ -55,6 +38,23 @@ void PrintSuccess(std::ostream& line, const char* commandText, const BMessage& r
 }
 
 } // namespace
+
+void PrintResultValue(std::ostream& stream, const BMessage& reply) {
+    const char* text = nullptr;
+    int32 number = 0;
+    float ratio = 0;
+    bool flag = false;
+    if (reply.FindString("result", &text) == B_OK)
+        stream << '"' << text << '"';
+    else if (reply.FindInt32("result", &number) == B_OK)
+        stream << number;
+    else if (reply.FindFloat("result", &ratio) == B_OK)
+        stream << ratio;
+    else if (reply.FindBool("result", &flag) == B_OK)
+        stream << (flag ? "true" : "false");
+    else
+        stream << "just plain success";
+}
 
 void PrintReply(std::ostream& stream, const BMessage& reply) {
     const char* commandText = nullptr;

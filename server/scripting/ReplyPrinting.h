@@ -10,3 +10,7 @@ class BMessage;
 // without "CommandText" (one that no command of the suite gave) writes
 // nothing.
 void PrintReply(std::ostream& stream, const BMessage& reply);
+
+// Writes only the result of a successful reply, as its line shows it: a
+// quoted string, a number, true or false, or "just plain success".
+void PrintResultValue(std::ostream& stream, const BMessage& reply);
