@@ -8,6 +8,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev libgmime-3.0-dev
     attr
     bogofilter
+    hyperfine
 )
 
 missing=()
