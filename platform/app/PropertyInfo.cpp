@@ -31,7 +31,6 @@
 // gives the same bytes again.
 #include "PropertyInfo.h"
 
-#include "AppDefs.h"
 #include "Message.h"
 
 #include <cinttypes>
