@@ -14,16 +14,20 @@ public:
     BHandler(const BHandler&) = delete;
     BHandler& operator=(const BHandler&) = delete;
 
-    // The default passes the message to the next handler; at the end of the
-    // chain a message that waits for a reply gets B_MESSAGE_NOT_UNDERSTOOD,
-    // and B_GET_SUPPORTED_SUITES is answered through GetSupportedSuites.
+    // The default answers B_GET_SUPPORTED_SUITES through GetSupportedSuites,
+    // and GET of the handler's own "Suites" and "InternalName" (its name);
+    // it passes anything else to the next handler. At the end of the chain a
+    // message that waits for a reply gets B_MESSAGE_NOT_UNDERSTOOD, a
+    // scripting message with the int32 "error" and the string "message".
     virtual void MessageReceived(BMessage* message);
 
     // Scripting: the handler that is to receive a message whose current
-    // specifier names property. The default claims nothing it does not know
-    // and answers B_MESSAGE_NOT_UNDERSTOOD for it.
+    // specifier names property. The default claims the handler's own
+    // properties and answers B_MESSAGE_NOT_UNDERSTOOD for any other.
     virtual BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
                                        int32 what, const char* property);
+    // Adds "suite/vnd.Be-handler" with its description; subclasses add their
+    // own suites first, then call their base class.
     virtual status_t GetSupportedSuites(BMessage* data);
 
     BLooper* Looper() const { return m_Looper; }
