@@ -319,7 +319,7 @@ TEST(SupportedSuitesTest, TheAnswerReachesAReplyHandlerWhenNobodyWaits) {
     BMessage request(B_GET_PROPERTY);
     EXPECT_EQ(looper.Messenger().SendMessage(&request, &catcher), B_OK);
     ASSERT_TRUE(recorder.WaitForCount(1));
-    EXPECT_EQ(recorder.Events()[0], "_MNU " + std::to_string(B_BAD_SCRIPT_SYNTAX));
+    EXPECT_EQ(recorder.Events()[0], "MNOT " + std::to_string(B_BAD_SCRIPT_SYNTAX));
     if (catcherLooper->Lock())
         catcherLooper->Quit();
 }
