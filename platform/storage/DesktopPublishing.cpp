@@ -1,0 +1,84 @@
+#include "DesktopPublishing.h"
+
+#include "DesktopEntry.h"
+#include "MimeDatabase.h"
+#include "MimeType.h"
+#include "SharedMimeInfo.h"
+
+#include <Application.h>
+#include <Message.h>
+
+#include <algorithm>
+#include <cctype>
+#include <strings.h>
+
+namespace {
+
+std::string LowerCase(std::string text) {
+    for (char& c : text)
+        c = char(tolower(uint8(c)));
+    return text;
+}
+
+// The published form of a record, when it has what publishing needs.
+bool PublishedForm(const BMessage& record, BPrivate::PublishedType* published) {
+    const char* type;
+    const char* rule;
+    const char* app;
+    if (record.FindString(BPrivate::kTypeField, &type) != B_OK ||
+        record.FindString(BPrivate::kSnifferRuleField, &rule) != B_OK ||
+        record.FindString(BPrivate::kPreferredAppField, &app) != B_OK ||
+        !BMimeType::IsValid(type) || BMimeType(type).IsSupertypeOnly())
+        return false;
+    published->type = LowerCase(type);
+    published->comment = record.GetString(BPrivate::kShortDescriptionField, "");
+    published->snifferRule = rule;
+    published->preferredApp = app;
+    return true;
+}
+
+status_t PublishedTypes(std::vector<BPrivate::PublishedType>* published) {
+    std::vector<BMessage> records;
+    status_t status = BPrivate::ReadAllTypeRecords(&records);
+    if (status != B_OK)
+        return status;
+    for (const BMessage& record : records) {
+        BPrivate::PublishedType type;
+        if (PublishedForm(record, &type))
+            published->push_back(std::move(type));
+    }
+    std::sort(published->begin(), published->end(),
+              [](const auto& a, const auto& b) { return a.type < b.type; });
+    return B_OK;
+}
+
+std::vector<std::string> TypesPreferring(const std::vector<BPrivate::PublishedType>& published,
+                                         const char* signature) {
+    std::vector<std::string> types;
+    for (const BPrivate::PublishedType& type : published) {
+        if (strcasecmp(type.preferredApp.c_str(), signature) == 0)
+            types.push_back(type.type);
+    }
+    return types;
+}
+
+} // namespace
+
+namespace BPrivate {
+
+// A database that cannot be read publishes nothing, rather than taking
+// back what was published.
+status_t PublishTypesToDesktop() {
+    std::vector<PublishedType> published;
+    status_t status = PublishedTypes(&published);
+    if (status != B_OK)
+        return status;
+    status = UpdateSharedMimePackage(published);
+    if (be_app == nullptr || be_app->Signature()[0] == '\0')
+        return status;
+    const char* signature = be_app->Signature();
+    status_t entryStatus = UpdateDesktopEntry(signature, TypesPreferring(published, signature));
+    return status != B_OK ? status : entryStatus;
+}
+
+} // namespace BPrivate
