@@ -69,6 +69,10 @@ public:
     status_t EvaluateString(const char* text, int32 textLength, BMessage* replyMessage,
                             char* errorMessage);
 
+    // System installation: indices, e-mail attributes, the database file
+    // type, sound event names.
+    status_t InstallThings(char* errorMessage);
+
     // The fields, in this order; the window and the scripting code read them.
     bool m_DatabaseHasChanged;
     BString m_DatabaseFileName;

@@ -1,0 +1,291 @@
+#include "InstallThings.h"
+
+#include "CWKApp.h"
+#include "DatabaseFile.h"
+#include "FileEvaluation.h"
+#include "Globals.h"
+#include "Training.h"
+
+#include <Beep.h>
+#include <Message.h>
+#include <MimeType.h>
+#include <TypeConstants.h>
+#include <fs_index.h>
+#include <fs_info.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+const char* const g_BeepGenuine = "Chaffbell-Genuine";
+const char* const g_BeepSpam = "Chaffbell-Spam";
+
+namespace {
+
+constexpr size_t kErrorTextSize = 2048; // what every caller supplies
+constexpr const char* kEmailType = "text/x-email";
+constexpr int32 kMaximumAttributeIndex = 999;
+
+__attribute__((format(printf, 2, 3))) void SetErrorText(char* errorMessage, const char* format,
+                                                        ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(errorMessage, kErrorTextSize, format, arguments);
+    va_end(arguments);
+}
+
+// ---- Indices ----
+
+struct IndexSpec {
+    const char* attribute;
+    type_code type;
+    const char* failureFormat;
+};
+
+// Creates the index when the volume has none of that name; the status of a
+// failed creation, B_OK otherwise.
+status_t MakeIndexIfMissing(const fs_info& volume, const IndexSpec& index, char* errorMessage) {
+    index_info existing;
+    if (fs_stat_index(volume.dev, index.attribute, &existing) == 0 || errno != B_ENTRY_NOT_FOUND)
+        return B_OK;
+    if (fs_create_index(volume.dev, index.attribute, index.type, 0) == 0)
+        return B_OK;
+    status_t status = errno;
+    SetErrorText(errorMessage, index.failureFormat, index.attribute, int(volume.dev),
+                 volume.volume_name, volume.fsh_name, volume.device_name);
+    return status;
+}
+
+// Every volume that answers queries gets both indices. A failure does not
+// stop the walk; the result is the last failure.
+status_t MakeIndices(char* errorMessage) {
+    const IndexSpec indices[] = {
+        {g_AttributeNameClassification, B_STRING_TYPE,
+         "Unable to make string index %s on volume #%d, volume name \"%s\", file system type "
+         "\"%s\", on device \"%s\""},
+        {g_AttributeNameSpamRatio, B_FLOAT_TYPE,
+         "Unable to make float index %s on volume #%d, volume name \"%s\", file system type "
+         "\"%s\", on device \"%s\""},
+    };
+    status_t result = B_OK;
+    int32 cookie = 0;
+    for (volume_id device = next_dev(&cookie); device >= 0; device = next_dev(&cookie)) {
+        fs_info volume;
+        if (fs_stat_dev(device, &volume) != B_OK || (volume.flags & B_FS_HAS_QUERY) == 0)
+            continue;
+        for (const IndexSpec& index : indices) {
+            status_t status = MakeIndexIfMissing(volume, index, errorMessage);
+            if (status != B_OK)
+                result = status;
+        }
+    }
+    return result;
+}
+
+// ---- E-mail attributes ----
+
+struct AttributeEntry {
+    const char* name;
+    const char* publicName;
+    type_code type;
+    bool viewable;
+    bool editable;
+    int32 width;
+    int32 alignment;
+    bool extra;
+};
+
+// Where the two attributes stand among the type's descriptions.
+struct AttributeSurvey {
+    bool classificationSeen = false;
+    bool ratioSeen = false;
+    int32 last = -1; // highest index with a name that was looked at
+};
+
+AttributeSurvey SurveyAttributes(const BMessage& info) {
+    AttributeSurvey survey;
+    const char* name;
+    for (int32 i = 0; i <= kMaximumAttributeIndex; i++) {
+        if (info.FindString("attr:name", i, &name) != B_OK)
+            break;
+        survey.last = i;
+        if (strcmp(name, g_AttributeNameClassification) == 0)
+            survey.classificationSeen = true;
+        if (strcmp(name, g_AttributeNameSpamRatio) == 0)
+            survey.ratioSeen = true;
+        if (survey.classificationSeen && survey.ratioSeen)
+            break;
+    }
+    return survey;
+}
+
+// Public names for the entries up to last that lack one: the entry's name.
+status_t PadPublicNames(BMessage& info, int32 last) {
+    const char* publicName;
+    for (int32 i = 0; i <= last; i++) {
+        if (info.FindString("attr:public_name", i, &publicName) != B_BAD_INDEX)
+            continue;
+        BString name;
+        if (info.FindString("attr:name", i, &name) != B_OK)
+            name = "None!";
+        status_t status = info.AddString("attr:public_name", name);
+        if (status != B_OK)
+            return status;
+    }
+    return B_OK;
+}
+
+// Appends value to the field until it has an item at last; a field that is
+// not there at all stays so.
+template <typename Find, typename Add> status_t PadField(int32 last, Find find, Add add) {
+    while (find(last) == B_BAD_INDEX) {
+        status_t status = add();
+        if (status != B_OK)
+            return status;
+    }
+    return B_OK;
+}
+
+status_t PadOtherFields(BMessage& info, int32 last) {
+    int32 number;
+    bool flag;
+    auto int32Field = [&](const char* field, int32 value) {
+        return PadField(
+            last, [&](int32 i) { return info.FindInt32(field, i, &number); },
+            [&] { return info.AddInt32(field, value); });
+    };
+    auto boolField = [&](const char* field, bool value) {
+        return PadField(
+            last, [&](int32 i) { return info.FindBool(field, i, &flag); },
+            [&] { return info.AddBool(field, value); });
+    };
+    status_t status = int32Field("attr:type", int32(B_STRING_TYPE));
+    if (status == B_OK)
+        status = boolField("attr:viewable", true);
+    if (status == B_OK)
+        status = boolField("attr:editable", false);
+    if (status == B_OK)
+        status = int32Field("attr:width", 60);
+    if (status == B_OK)
+        status = int32Field("attr:alignment", 0);
+    if (status == B_OK)
+        status = boolField("attr:extra", false);
+    return status;
+}
+
+status_t AppendEntry(BMessage& info, const AttributeEntry& entry) {
+    status_t results[] = {
+        info.AddString("attr:name", entry.name),
+        info.AddString("attr:public_name", entry.publicName),
+        info.AddInt32("attr:type", int32(entry.type)),
+        info.AddBool("attr:viewable", entry.viewable),
+        info.AddBool("attr:editable", entry.editable),
+        info.AddInt32("attr:width", entry.width),
+        info.AddInt32("attr:alignment", entry.alignment),
+        info.AddBool("attr:extra", entry.extra),
+    };
+    for (status_t status : results) {
+        if (status != B_OK)
+            return status;
+    }
+    return B_OK;
+}
+
+// Pads the existing descriptions, then appends the missing entries; whether
+// any was appended goes to appended.
+status_t AddMissingEntries(BMessage& info, bool* appended) {
+    const AttributeSurvey survey = SurveyAttributes(info);
+    *appended = false;
+    status_t status = PadPublicNames(info, survey.last);
+    if (status == B_OK)
+        status = PadOtherFields(info, survey.last);
+    const AttributeEntry classification = {g_AttributeNameClassification,
+                                           "Classification Group",
+                                           B_STRING_TYPE,
+                                           true,
+                                           false,
+                                           40,
+                                           0,
+                                           false};
+    const AttributeEntry ratio = {
+        g_AttributeNameSpamRatio, "Spam/Genuine Estimate", B_FLOAT_TYPE, true, false, 50, 0, false};
+    if (status == B_OK && !survey.classificationSeen) {
+        status = AppendEntry(info, classification);
+        *appended = true;
+    }
+    if (status == B_OK && !survey.ratioSeen) {
+        status = AppendEntry(info, ratio);
+        *appended = true;
+    }
+    return status;
+}
+
+status_t DescribeMailAttributes(char* errorMessage) {
+    BMimeType mailType;
+    status_t status = mailType.SetTo(kEmailType);
+    if (status != B_OK || !mailType.IsInstalled()) {
+        SetErrorText(errorMessage,
+                     "No e-mail MIME type (%s) in the system, can't update it to add our special "
+                     "attributes, and without e-mail this program is useless!",
+                     kEmailType);
+        return status != B_OK ? status : B_ERROR;
+    }
+    BMessage info;
+    status = mailType.GetAttrInfo(&info);
+    if (status != B_OK) {
+        SetErrorText(errorMessage, "Unable to retrieve list of attributes associated with e-mail "
+                                   "messages in the MIME database");
+        return status;
+    }
+    bool appended;
+    status = AddMissingEntries(info, &appended);
+    if (status == B_OK && appended)
+        status = mailType.SetAttrInfo(&info);
+    if (status != B_OK) {
+        SetErrorText(errorMessage, "Unable to associate the classification attributes with "
+                                   "e-mail messages in the MIME database");
+        return status;
+    }
+    return B_OK;
+}
+
+// ---- The database file type ----
+
+status_t RegisterDatabaseType(char* errorMessage) {
+    SetErrorText(errorMessage, "Problems with setting up MIME type (%s) for the database files",
+                 g_CWKDatabaseFileMIMEType);
+    BMimeType databaseType;
+    status_t status = databaseType.SetTo(g_CWKDatabaseFileMIMEType);
+    if (status != B_OK)
+        return status;
+    if (!databaseType.IsInstalled()) {
+        status = databaseType.Install();
+        if (status != B_OK)
+            return status;
+    }
+    // Their results are not part of the command's: the type is in place.
+    databaseType.SetShortDescription("Spam Database");
+    databaseType.SetLongDescription("Bayesian Statistical Database for Classifying Junk E-Mail");
+    SetErrorText(errorMessage, "1.0 ('%s')", g_DatabaseRecognitionString);
+    databaseType.SetSnifferRule(errorMessage);
+    databaseType.SetPreferredApp(g_CWKAppSignature, B_OPEN);
+    return B_OK;
+}
+
+} // namespace
+
+status_t CWKApp::InstallThings(char* errorMessage) {
+    status_t status = MakeIndices(errorMessage);
+    if (status != B_OK)
+        return status;
+    status = DescribeMailAttributes(errorMessage);
+    if (status != B_OK)
+        return status;
+    status = RegisterDatabaseType(errorMessage);
+    if (status != B_OK)
+        return status;
+    add_system_beep_event(g_BeepGenuine, 0);
+    add_system_beep_event(g_BeepSpam, 0);
+    return B_OK;
+}
