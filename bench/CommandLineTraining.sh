@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Training on a few thousand message files with one command line: a fresh
+# ChaffwickServer runs "set Spam FILES..." and then "set Genuine FILES..."
+# and quits, side by side with bogofilter's bulk mode ("-s -B FILES...",
+# "-n -B FILES...") on the same files. Each run starts from an empty
+# database and fresh copies of the files (training marks them). Times are
+# wall-clock, start-up and the final save included.
+#
+#   bench/CommandLineTraining.sh [BUILD_DIRECTORY [MESSAGES [RUNS]]]
+#
+# BUILD_DIRECTORY defaults to build; it needs ChaffwickServer and
+# bench_write_mail. Runs in a private temporary home.
+set -euo pipefail
+
+build=$(realpath "${1:-build}")
+count=${2:-3000}
+runs=${3:-3}
+server=$build/bin/ChaffwickServer
+writer=$build/bin/bench_write_mail
+for program in "$server" "$writer"; do
+    if [ ! -x "$program" ]; then
+        echo "$program is missing: build it first" >&2
+        exit 1
+    fi
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/bench-command-line-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/corpus"
+"$writer" "$work/corpus" "$count"
+echo "$count messages ($(du -sb "$work/corpus" | cut -f1) bytes), half of them spam;" \
+    "best of $runs runs"
+
+now() { date +%s.%N; }
+elapsed() { awk -v start="$1" -v end="$2" 'BEGIN { printf "%.3f", end - start }'; }
+# The smaller of a best time so far (empty at first) and a new one.
+best() { awk -v best="$1" -v new="$2" 'BEGIN { print (best == "" || new < best) ? new : best }'; }
+rate() { awk -v count="$1" -v seconds="$2" 'BEGIN { printf "%.0f", count / seconds }'; }
+
+# Sets up a fresh home and copy of the files for one run: $home, $files.
+fresh_run() {
+    home=$work/run
+    rm -rf "$home"
+    mkdir -p "$home/config" "$home/data" "$home/cache" "$home/runtime"
+    chmod 700 "$home" "$home/runtime"
+    cp -r "$work/corpus" "$home/files"
+    files=$home/files
+    export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data \
+        XDG_CACHE_HOME=$home/cache XDG_RUNTIME_DIR=$home/runtime
+}
+
+best_chaffwick=
+best_bogofilter=
+for _ in $(seq "$runs"); do
+    fresh_run
+    "$server" create DatabaseFile >/dev/null 2>>"$work/server.err"
+    start=$(now)
+    "$server" set Spam "$files"/*-spam.eml >"$work/spam.out" 2>>"$work/server.err"
+    "$server" set Genuine "$files"/*-genuine.eml >"$work/genuine.out" 2>>"$work/server.err"
+    seconds=$(elapsed "$start" "$(now)")
+    failures=$(cat "$work/spam.out" "$work/genuine.out" | grep -vc '^Result of command' || true)
+    if [ "$failures" -ne 0 ]; then
+        echo "ChaffwickServer failed on $failures files:" >&2
+        grep -v '^Result of command' "$work/spam.out" "$work/genuine.out" | head -5 >&2
+        exit 1
+    fi
+    best_chaffwick=$(best "$best_chaffwick" "$seconds")
+
+    if command -v bogofilter >/dev/null; then
+        fresh_run
+        mkdir "$home/bogofilter"
+        start=$(now)
+        bogofilter -C -d "$home/bogofilter" -s -B "$files"/*-spam.eml
+        bogofilter -C -d "$home/bogofilter" -n -B "$files"/*-genuine.eml
+        seconds=$(elapsed "$start" "$(now)")
+        best_bogofilter=$(best "$best_bogofilter" "$seconds")
+    fi
+done
+
+printf '%-56s %8s %12s\n' "tool" "seconds" "messages/s"
+printf '%-56s %8s %12s\n' "ChaffwickServer set Spam FILES..., set Genuine FILES..." \
+    "$best_chaffwick" "$(rate "$count" "$best_chaffwick")"
+if [ -n "$best_bogofilter" ]; then
+    printf '%-56s %8s %12s\n' "bogofilter -s -B FILES..., -n -B FILES..." \
+        "$best_bogofilter" "$(rate "$count" "$best_bogofilter")"
+else
+    echo "bogofilter is not installed: measured ChaffwickServer alone"
+fi

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The time of one command sent by chaffwick-script to a running
+# ChaffwickServer: an Evaluate of a typical message file, and an
+# EvaluateString of the same message piped in, against a database trained
+# on a few hundred messages. Each figure is the client's whole run (start,
+# connection, the command, the reply), measured with hyperfine.
+#
+#   bench/ScriptClientLatency.sh [BUILD_DIRECTORY [TRAINING_MESSAGES]]
+#
+# BUILD_DIRECTORY defaults to build; it needs ChaffwickServer,
+# chaffwick-script and bench_write_mail. Runs in a private temporary home.
+set -euo pipefail
+
+build=$(realpath "${1:-build}")
+training_count=${2:-400}
+server=$build/bin/ChaffwickServer
+client=$build/bin/chaffwick-script
+writer=$build/bin/bench_write_mail
+for program in "$server" "$client" "$writer"; do
+    if [ ! -x "$program" ]; then
+        echo "$program is missing: build it first" >&2
+        exit 1
+    fi
+done
+if ! command -v hyperfine >/dev/null; then
+    echo "hyperfine is not installed (scripts/install-dependencies.sh installs it)" >&2
+    exit 1
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/bench-script-client-XXXXXX")
+export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
+    XDG_CACHE_HOME=$work/cache XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$work" "$XDG_RUNTIME_DIR"
+server_pid=
+cleanup() {
+    if [ -n "$server_pid" ] && kill -0 "$server_pid" 2>/dev/null; then
+        kill "$server_pid"
+        wait "$server_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir "$work/training" "$work/evaluation"
+"$writer" "$work/training" "$training_count"
+"$writer" "$work/evaluation" 1 9000000
+message=$work/evaluation/00000-genuine.eml
+
+"$server" >"$work/server.out" 2>"$work/server.err" &
+server_pid=$!
+for _ in $(seq 200); do
+    if "$client" --timeout 1 get DatabaseFile >/dev/null 2>&1; then
+        break
+    fi
+    sleep 0.05
+done
+"$client" create DatabaseFile >/dev/null
+# Handed to the running server; the count waits behind the training.
+"$server" set Spam "$work"/training/*-spam.eml 2>/dev/null
+"$server" set Genuine "$work"/training/*-genuine.eml 2>/dev/null
+"$client" count Genuine >/dev/null
+echo "message of $(stat -c %s "$message") bytes;" \
+    "database of $("$client" --result count DatabaseFile) words from $training_count messages"
+
+hyperfine --shell=none --warmup 20 --runs 300 "$client --result set Evaluate $message"
+hyperfine --warmup 20 --runs 300 "$client --stdin --result set EvaluateString < $message"
+
+"$client" quit
+wait "$server_pid"
+server_pid=
