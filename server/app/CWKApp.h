@@ -11,6 +11,7 @@
 #include <String.h>
 
 class BPositionIO;
+struct property_info;
 namespace Gullwing::Mail {
 class Component;
 }
@@ -26,6 +27,15 @@ public:
     void ReadyToRun() override;
     void ArgvReceived(int32 argc, char** argv) override;
     void RefsReceived(BMessage* message) override;
+
+    // Scripting: the dispatcher, the suite's property names and its
+    // description; each command matched to a row of the property table is
+    // executed and answered with exactly one reply.
+    void MessageReceived(BMessage* message) override;
+    BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier, int32 form,
+                               const char* property) override;
+    status_t GetSupportedSuites(BMessage* data) override;
+    void ProcessScriptingMessage(BMessage* message, property_info* row);
 
     // Settings.
     void DefaultSettings();
