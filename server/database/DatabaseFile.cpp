@@ -4,6 +4,7 @@
 
 #include "CWKApp.h"
 
+#include <Directory.h>
 #include <Entry.h>
 #include <Node.h>
 #include <NodeInfo.h>
@@ -35,6 +36,7 @@ constexpr size_t kLineBufferSize = 10240;
 constexpr size_t kBackupNameSize = 1044;
 constexpr size_t kMaximumWordLength = 50;
 constexpr int kBackupCount = 10;
+constexpr mode_t kSettingsDirectoryMode = 0755;
 constexpr const char* kTotalsLabel = "Classifications";
 constexpr size_t kTotalsLabelCompared = 15;
 
@@ -394,11 +396,24 @@ status_t ReplaceDatabaseFile(const std::string& temporaryName, const char* name,
 
 // The new file is written completely under a temporary name before the old
 // one goes into the backups, so a failed write never costs the database.
+// The default database lives in the settings directory, which is otherwise
+// made only when the settings are first saved at exit; a database written
+// before that (the first Create in a fresh home) makes it the same way.
+// Other directories must exist, as the database path rules say.
+void MakeSettingsDirectoryFor(const CWKApp& app, const char* name) {
+    BPath path(name);
+    BPath parent;
+    if (path.InitCheck() == B_OK && path.GetParent(&parent) == B_OK &&
+        parent == app.m_SettingsDirectoryPath)
+        create_directory(parent.Path(), kSettingsDirectoryMode);
+}
+
 status_t WriteDatabase(CWKApp& app, char* errorMessage) {
     const char* name = app.m_DatabaseFileName.String();
     status_t status = CheckNameLength(name, errorMessage);
     if (status != B_OK)
         return status;
+    MakeSettingsDirectoryFor(app, name);
     std::string temporaryName;
     const int fd = CreateTemporaryFile(name, temporaryName);
     if (fd < 0) {

@@ -127,6 +127,17 @@ TEST_F(DatabaseBackupTest, AMissingDirectoryIsReported) {
     EXPECT_TRUE(m_App->m_DatabaseHasChanged);
 }
 
+// In a fresh home the settings directory, where the default database lives,
+// does not exist yet: creating the database makes it; other missing
+// directories stay an error (above).
+TEST_F(DatabaseBackupTest, CreatingTheDefaultDatabaseMakesTheSettingsDirectory) {
+    m_App->DefaultSettings();
+    ASSERT_FALSE(testing_support::FileExists(SettingsDir()));
+    EXPECT_EQ(m_App->CreateDatabaseFile(m_ErrorText), B_OK) << m_ErrorText;
+    EXPECT_TRUE(testing_support::FileExists(SettingsDir() + "/Chaffwick Database"));
+    m_App->m_SettingsHaveChanged = false;
+}
+
 // Every failed save leaves the file, its backups and the directory as they
 // were, and the store still marked as changed.
 TEST_F(DatabaseBackupTest, AFailedSaveLeavesTheOldFileAndBackupsIntact) {
