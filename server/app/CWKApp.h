@@ -39,6 +39,8 @@ public:
 
     // Settings.
     void DefaultSettings();
+    // The database file name that the default settings give.
+    BString DefaultDatabaseFileName() const;
     status_t LoadSaveSettings(bool load);
 
     // Word store and database file. The operations that can fail fill

@@ -198,12 +198,15 @@ status_t SaveSettingsFile(CWKApp& app, const char* directoryPath) {
 
 } // namespace
 
-void CWKApp::DefaultSettings() {
+BString CWKApp::DefaultDatabaseFileName() const {
     BPath databasePath(m_SettingsDirectoryPath);
-    if (databasePath.Append(g_DefaultDatabaseFileName) == B_OK)
-        m_DatabaseFileName = databasePath.Path();
-    else
-        m_DatabaseFileName = g_DefaultDatabaseFileName;
+    if (databasePath.Append(g_DefaultDatabaseFileName) != B_OK)
+        return BString(g_DefaultDatabaseFileName);
+    return BString(databasePath.Path());
+}
+
+void CWKApp::DefaultSettings() {
+    m_DatabaseFileName = DefaultDatabaseFileName();
     m_IgnorePreviousClassification = false;
     g_ServerMode = true;
     m_PurgeAge = 2000;

@@ -5,7 +5,6 @@
 #include "ErrorReporting.h"
 #include "Globals.h"
 #include "PropertyTable.h"
-#include "Settings.h"
 #include "SpamEvaluation.h"
 
 #include <AppDefs.h>
@@ -102,14 +101,6 @@ std::string WithLeafCut(std::string path) {
     if (length > maxLeafLength)
         path.erase(start + maxLeafLength, length - maxLeafLength);
     return path;
-}
-
-// The database file name that the default settings give.
-BString DefaultDatabaseFileName(const BPath& settingsDirectory) {
-    BPath path(settingsDirectory);
-    if (path.Append(g_DefaultDatabaseFileName) != B_OK)
-        return BString(g_DefaultDatabaseFileName);
-    return BString(path.Path());
 }
 
 // One command on its way from the request to the reply.
@@ -405,7 +396,7 @@ status_t ScriptingCommand::EvaluateString() {
 status_t ScriptingCommand::ResetToDefaults() {
     if (m_Command != B_EXECUTE_PROPERTY)
         return Unsupported();
-    if (DefaultDatabaseFileName(m_App.m_SettingsDirectoryPath) != m_App.m_DatabaseFileName) {
+    if (m_App.DefaultDatabaseFileName() != m_App.m_DatabaseFileName) {
         const status_t status = LeaveDatabase();
         if (status != B_OK)
             return status;
