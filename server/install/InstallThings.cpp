@@ -136,42 +136,41 @@ status_t PadPublicNames(BMessage& info, int32 last) {
     return B_OK;
 }
 
-// Appends value to the field until it has an item at last; a field that is
-// not there at all stays so.
-template <typename Find, typename Add> status_t PadField(int32 last, Find find, Add add) {
-    while (find(last) == B_BAD_INDEX) {
-        status_t status = add();
-        if (status != B_OK)
-            return status;
-    }
-    return B_OK;
+// The padding defaults of the fields after "attr:public_name", in order.
+struct FieldPadding {
+    const char* field;
+    type_code type; // B_INT32_TYPE or B_BOOL_TYPE
+    int32 value;
+};
+
+constexpr FieldPadding kFieldPaddings[] = {
+    {"attr:type", B_INT32_TYPE, int32(B_STRING_TYPE)},
+    {"attr:viewable", B_BOOL_TYPE, true},
+    {"attr:editable", B_BOOL_TYPE, false},
+    {"attr:width", B_INT32_TYPE, 60},
+    {"attr:alignment", B_INT32_TYPE, 0},
+    {"attr:extra", B_BOOL_TYPE, false},
+};
+
+status_t AddPadding(BMessage& info, const FieldPadding& padding) {
+    return padding.type == B_BOOL_TYPE ? info.AddBool(padding.field, padding.value != 0)
+                                       : info.AddInt32(padding.field, padding.value);
 }
 
+// Each field gets its default appended until it has an item at last; a
+// field that is missing altogether (or of another type) stays as it is.
 status_t PadOtherFields(BMessage& info, int32 last) {
-    int32 number;
-    bool flag;
-    auto int32Field = [&](const char* field, int32 value) {
-        return PadField(
-            last, [&](int32 i) { return info.FindInt32(field, i, &number); },
-            [&] { return info.AddInt32(field, value); });
-    };
-    auto boolField = [&](const char* field, bool value) {
-        return PadField(
-            last, [&](int32 i) { return info.FindBool(field, i, &flag); },
-            [&] { return info.AddBool(field, value); });
-    };
-    status_t status = int32Field("attr:type", int32(B_STRING_TYPE));
-    if (status == B_OK)
-        status = boolField("attr:viewable", true);
-    if (status == B_OK)
-        status = boolField("attr:editable", false);
-    if (status == B_OK)
-        status = int32Field("attr:width", 60);
-    if (status == B_OK)
-        status = int32Field("attr:alignment", 0);
-    if (status == B_OK)
-        status = boolField("attr:extra", false);
-    return status;
+    if (last < 0)
+        return B_OK; // no entry to line up with
+    for (const FieldPadding& padding : kFieldPaddings) {
+        const void* data;
+        while (info.FindData(padding.field, padding.type, last, &data, nullptr) == B_BAD_INDEX) {
+            status_t status = AddPadding(info, padding);
+            if (status != B_OK)
+                return status;
+        }
+    }
+    return B_OK;
 }
 
 status_t AppendEntry(BMessage& info, const AttributeEntry& entry) {
@@ -200,16 +199,26 @@ status_t AddMissingEntries(BMessage& info, bool* appended) {
     status_t status = PadPublicNames(info, survey.last);
     if (status == B_OK)
         status = PadOtherFields(info, survey.last);
-    const AttributeEntry classification = {g_AttributeNameClassification,
-                                           "Classification Group",
-                                           B_STRING_TYPE,
-                                           true,
-                                           false,
-                                           40,
-                                           0,
-                                           false};
+    const AttributeEntry classification = {
+        .name = g_AttributeNameClassification,
+        .publicName = "Classification Group",
+        .type = B_STRING_TYPE,
+        .viewable = true,
+        .editable = false,
+        .width = 40,
+        .alignment = 0,
+        .extra = false,
+    };
     const AttributeEntry ratio = {
-        g_AttributeNameSpamRatio, "Spam/Genuine Estimate", B_FLOAT_TYPE, true, false, 50, 0, false};
+        .name = g_AttributeNameSpamRatio,
+        .publicName = "Spam/Genuine Estimate",
+        .type = B_FLOAT_TYPE,
+        .viewable = true,
+        .editable = false,
+        .width = 50,
+        .alignment = 0,
+        .extra = false,
+    };
     if (status == B_OK && !survey.classificationSeen) {
         status = AppendEntry(info, classification);
         *appended = true;

@@ -279,6 +279,21 @@ TEST_F(InstallThingsTest, ShortFieldsArePaddedSoTheNewEntriesLineUp) {
     EXPECT_EQ(Bools(result, "attr:extra"), (std::vector<bool>{true, true, true, false, false}));
 }
 
+TEST_F(InstallThingsTest, DescriptionsWithoutNamesHaveNothingToLineUpWith) {
+    BPrivate::SetTestVolumes({});
+    BMessage info;
+    info.AddInt32("attr:type", int32(B_INT32_TYPE));
+    info.AddBool("attr:viewable", false);
+    SetMailAttributes(info);
+
+    ASSERT_EQ(m_App->InstallThings(m_ErrorText), B_OK) << m_ErrorText;
+    const BMessage result = MailAttributes();
+    EXPECT_EQ(Strings(result, "attr:name"), (std::vector<std::string>{kClassification, kRatio}));
+    EXPECT_EQ(Int32s(result, "attr:type"),
+              (std::vector<int32>{int32(B_INT32_TYPE), int32(B_STRING_TYPE), int32(B_FLOAT_TYPE)}));
+    EXPECT_EQ(Bools(result, "attr:viewable"), (std::vector<bool>{false, true, true}));
+}
+
 TEST_F(InstallThingsTest, OnlyTheMissingRatioEntryIsAppended) {
     BPrivate::SetTestVolumes({});
     BMessage info = MailAttributes();
