@@ -6,6 +6,7 @@
 #include "SnifferRule.h"
 #include "Utf8Text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -55,23 +56,29 @@ std::string XmlEscaped(std::string_view text) {
     return result;
 }
 
-// A comment as XML allows it: characters that XML cannot hold become a
-// space, bytes that are not UTF-8 become U+FFFD.
+constexpr std::string_view kReplacementCharacter = "\xef\xbf\xbd";
+
+// U+FFFE and U+FFFF, which XML does not allow.
+bool IsNonCharacter(std::string_view character) {
+    return character == "\xef\xbf\xbe" || character == "\xef\xbf\xbf";
+}
+
+// A comment as XML holds it: control characters become a space (tab and
+// line feed stay), bytes that are not UTF-8 and the characters that XML does
+// not allow become U+FFFD.
 std::string XmlText(std::string_view text) {
     std::string result;
     for (size_t at = 0; at < text.size();) {
         size_t length = BPrivate::Utf8CharacterLength(text, at);
-        if (length == 0) {
-            result += "\xef\xbf\xbd";
-            at++;
-            continue;
-        }
-        uint8 c = uint8(text[at]);
-        if (length == 1 && c < 0x20 && c != '\t' && c != '\n')
+        std::string_view character = text.substr(at, std::max<size_t>(length, 1));
+        at += character.size();
+        uint8 c = uint8(character[0]);
+        if (length == 0 || IsNonCharacter(character))
+            result += kReplacementCharacter;
+        else if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7f)
             result += ' ';
         else
-            result.append(text.substr(at, length));
-        at += length;
+            result += character;
     }
     return XmlEscaped(result);
 }

@@ -412,7 +412,7 @@ TEST_F(MimeDatabaseTest, TypesWithRuleAndApplicationArePublished) {
 TEST_F(MimeDatabaseTest, ThePackageEscapesWhatTypesHold) {
     BPrivate::PublishedType hostile;
     hostile.type = "text/x-a&b'c";
-    hostile.comment = "</comment><x a=\"1\">&\x01\xff"
+    hostile.comment = "</comment><x a=\"1\">&\x01\xff\x7f\xef\xbf\xbf\t"
                       "ok";
     hostile.snifferRule = "0.42 [2:8] ('<\"&\\\\\\000\n\xc3\xa9' & 0xffffffffffffffff)";
     BPrivate::PublishedType nested;
@@ -425,7 +425,8 @@ TEST_F(MimeDatabaseTest, ThePackageEscapesWhatTypesHold) {
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
               "  <mime-type type=\"text/x-a&amp;b&apos;c\">\n"
-              "    <comment>&lt;/comment&gt;&lt;x a=&quot;1&quot;&gt;&amp; \xef\xbf\xbdok"
+              "    <comment>&lt;/comment&gt;&lt;x a=&quot;1&quot;&gt;&amp; \xef\xbf\xbd "
+              "\xef\xbf\xbd\tok"
               "</comment>\n"
               "    <magic priority=\"42\">\n"
               "      <match type=\"string\" offset=\"2:8\" "
