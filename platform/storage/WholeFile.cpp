@@ -46,12 +46,12 @@ status_t WriteAll(int fd, std::string_view data) {
     return B_OK;
 }
 
-// The temporary sibling's name pattern: hidden, beside the file.
+// The temporary sibling's name pattern: hidden, beside the file, and short,
+// so that it fits wherever the file's own name fits.
 std::string TemporaryPattern(const std::string& path) {
     size_t slash = path.rfind('/');
     std::string directory = slash == std::string::npos ? "." : path.substr(0, slash);
-    std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
-    return directory + "/." + leaf + ".XXXXXX";
+    return directory + "/.new-XXXXXX";
 }
 
 status_t WriteTemporary(int fd, const std::string& content, mode_t mode) {

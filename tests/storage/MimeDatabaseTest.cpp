@@ -161,6 +161,12 @@ TEST_F(MimeDatabaseTest, TypesAreInstalledOnceAndStayDeleted) {
     EXPECT_FALSE(type.IsInstalled());
     EXPECT_TRUE(BMimeType("application").IsInstalled());
 
+    // The longest type string still makes a file name, and so does its
+    // record's temporary file.
+    const std::string longest = "x/" + std::string(B_MIME_TYPE_LENGTH - 3, 'l');
+    EXPECT_EQ(BMimeType(longest.c_str()).SetShortDescription("Long"), B_OK);
+    EXPECT_TRUE(BMimeType(longest.c_str()).IsInstalled());
+
     // The platform's own type is seeded once; deleted, it stays deleted.
     EXPECT_EQ(BMimeType("text/x-email").Delete(), B_OK);
     EXPECT_FALSE(BMimeType("text/x-email").IsInstalled());
