@@ -37,7 +37,7 @@ __attribute__((format(printf, 2, 3))) void SetErrorText(char* errorMessage, cons
 
 // ---- Indices ----
 
-struct IndexSpec {
+struct IndexToMake {
     const char* attribute;
     type_code type;
     const char* failureFormat;
@@ -45,7 +45,7 @@ struct IndexSpec {
 
 // Creates the index when the volume has none of that name; the status of a
 // failed creation, B_OK otherwise.
-status_t MakeIndexIfMissing(const fs_info& volume, const IndexSpec& index, char* errorMessage) {
+status_t MakeIndexIfMissing(const fs_info& volume, const IndexToMake& index, char* errorMessage) {
     index_info existing;
     if (fs_stat_index(volume.dev, index.attribute, &existing) == 0 || errno != B_ENTRY_NOT_FOUND)
         return B_OK;
@@ -60,7 +60,7 @@ status_t MakeIndexIfMissing(const fs_info& volume, const IndexSpec& index, char*
 // Every volume that answers queries gets both indices. A failure does not
 // stop the walk; the result is the last failure.
 status_t MakeIndices(char* errorMessage) {
-    const IndexSpec indices[] = {
+    const IndexToMake indices[] = {
         {g_AttributeNameClassification, B_STRING_TYPE,
          "Unable to make string index %s on volume #%d, volume name \"%s\", file system type "
          "\"%s\", on device \"%s\""},
@@ -74,7 +74,7 @@ status_t MakeIndices(char* errorMessage) {
         fs_info volume;
         if (fs_stat_dev(device, &volume) != B_OK || (volume.flags & B_FS_HAS_QUERY) == 0)
             continue;
-        for (const IndexSpec& index : indices) {
+        for (const IndexToMake& index : indices) {
             status_t status = MakeIndexIfMissing(volume, index, errorMessage);
             if (status != B_OK)
                 result = status;
