@@ -3,8 +3,8 @@
 #include <Errors.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
-#include <regex>
 #include <thread>
 
 namespace {
@@ -30,11 +30,6 @@ bool PollFor(const std::function<std::string()>& read, const std::string& text,
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
-}
-
-std::string EscapedForPattern(const std::string& text) {
-    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-    return std::regex_replace(text, special, R"(\$&)");
 }
 
 } // namespace
@@ -105,11 +100,37 @@ std::string FailureLine(const std::string& commandText, int32_t error, const std
            StatusText(error) + "), message: " + message + ".\n";
 }
 
-std::string EvaluationLinePattern(const std::string& commandText) {
-    const std::string number = R"([-+0-9.e]+)";
-    const std::string pair = "[^\t/\n]+/" + number;
-    return EscapedForPattern("Result of command to " + commandText + " is:\t") + number +
-           "(\twith top words:\t" + pair + "(\t" + pair + ")*)?\n";
+bool IsNumber(const std::string& text) {
+    char* end = nullptr;
+    strtod(text.c_str(), &end);
+    return !text.empty() && end == text.c_str() + text.size();
+}
+
+bool IsEvaluationLine(const std::string& output, const std::string& commandText) {
+    const std::string start = "Result of command to " + commandText + " is:\t";
+    if (output.compare(0, start.size(), start) != 0 || output.empty() || output.back() != '\n')
+        return false;
+    const std::string rest = output.substr(start.size(), output.size() - start.size() - 1);
+    const std::string listStart = "\twith top words:\t";
+    const size_t list = rest.find(listStart);
+    if (list == std::string::npos)
+        return IsNumber(rest);
+    if (!IsNumber(rest.substr(0, list)))
+        return false;
+    // Tab-separated word/ratio pairs; a word holds no tab, slash or newline.
+    size_t position = list + listStart.size();
+    while (true) {
+        const size_t slash = rest.find('/', position);
+        if (slash == std::string::npos || slash == position ||
+            rest.find_first_of("\t\n", position) < slash)
+            return false;
+        const size_t tab = rest.find('\t', slash);
+        if (!IsNumber(rest.substr(slash + 1, tab == std::string::npos ? tab : tab - slash - 1)))
+            return false;
+        if (tab == std::string::npos)
+            return true;
+        position = tab + 1;
+    }
 }
 
 std::string Quoted(const std::string& text) {

@@ -36,8 +36,11 @@ protected:
 std::string ResultLine(const std::string& commandText, const std::string& result);
 std::string PlainSuccessLine(const std::string& commandText);
 std::string FailureLine(const std::string& commandText, int32_t error, const std::string& message);
-// A pattern for an evaluation's line: the ratio and its word/ratio pairs.
-std::string EvaluationLinePattern(const std::string& commandText);
+// True when output is the line of a successful evaluation: the ratio, then
+// any number of word/ratio pairs after "with top words:".
+bool IsEvaluationLine(const std::string& output, const std::string& commandText);
+// True when text is a number as the reply lines print it, and nothing else.
+bool IsNumber(const std::string& text);
 std::string Quoted(const std::string& text);
 
 // A small spam and a small genuine message, in the form mail arrives in.

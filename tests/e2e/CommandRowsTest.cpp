@@ -6,14 +6,12 @@
 
 #include <Errors.h>
 
-#include <regex>
-
 namespace {
 
 struct Step {
     std::vector<std::string> words;
-    std::string expected; // the whole output, or a pattern for it
-    bool isPattern = false;
+    std::string expected; // the whole output, or an evaluation's command text
+    bool isEvaluation = false;
     bool fails = false;
 };
 
@@ -69,12 +67,8 @@ std::vector<Step> AllRows(const std::string& home, const std::string& configDir)
         {{"purge"}, PlainSuccessLine("Execute Purge")},
         // The spam file's words came again with the spam text, the second message.
         {{"get", "Oldest"}, ResultLine("Get Oldest", "1")},
-        {{"set", "Evaluate", "spam1.eml"},
-         EvaluationLinePattern("Set Evaluate " + Quoted(spamFile)),
-         true},
-        {{"set", "EvaluateString", genuineText},
-         EvaluationLinePattern("Set EvaluateString " + Quoted(genuineText)),
-         true},
+        {{"set", "Evaluate", "spam1.eml"}, "Set Evaluate " + Quoted(spamFile), true},
+        {{"set", "EvaluateString", genuineText}, "Set EvaluateString " + Quoted(genuineText), true},
         {{"set", "TokenizeMode", "anytext"}, PlainSuccessLine("Set TokenizeMode \"anytext\"")},
         {{"get", "TokenizeMode"}, ResultLine("Get TokenizeMode", "\"AnyText\"")},
         {{"set", "TokenizeMode", "Bogus"},
@@ -102,8 +96,8 @@ std::string Described(const Step& step) {
 }
 
 void ExpectOutput(const Step& step, const std::string& output) {
-    if (step.isPattern)
-        EXPECT_TRUE(std::regex_match(output, std::regex(step.expected))) << output;
+    if (step.isEvaluation)
+        EXPECT_TRUE(IsEvaluationLine(output, step.expected)) << output;
     else
         EXPECT_EQ(output, step.expected);
 }

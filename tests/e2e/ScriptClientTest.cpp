@@ -5,8 +5,6 @@
 
 #include <Errors.h>
 
-#include <regex>
-
 namespace {
 
 // A message of about six megabytes with CR LF line ends and 8-bit bytes,
@@ -72,7 +70,9 @@ TEST_F(CommandLineEndToEndTest, ClientEvaluatesAMessageOfSeveralMegabytesFromIts
 
     const Run ratio = RunClient({"--stdin", "--result", "set", "EvaluateString"}, "", mail);
     EXPECT_EQ(ratio.exitCode, 0) << ratio.errors;
-    EXPECT_TRUE(std::regex_match(ratio.output, std::regex(R"([0-9.e+-]+\n)"))) << ratio.output;
+    ASSERT_FALSE(ratio.output.empty());
+    EXPECT_EQ(ratio.output.back(), '\n');
+    EXPECT_TRUE(IsNumber(ratio.output.substr(0, ratio.output.size() - 1))) << ratio.output;
     EXPECT_GT(std::stod(ratio.output), 0.9);
 
     ASSERT_TRUE(Send("_QRQ"));

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -107,9 +107,15 @@ TEST(PrintUsage, StartsWithTheBannerNoticeBuildLineAndIntroduction) {
     EXPECT_FALSE(lines[0].empty()); // the notice
     EXPECT_EQ(lines[0].find("http"), std::string::npos);
     EXPECT_EQ(lines[1], "");
-    EXPECT_TRUE(std::regex_match(lines[2], std::regex("Compiled on [A-Z][a-z]{2} [ 0-9]\\d \\d{4} "
-                                                      "at \\d\\d:\\d\\d:\\d\\d\\.  .+")))
+    // "Compiled on Mmm dd yyyy at hh:mm:ss.  " and the revision.
+    char month[4] = {};
+    int day = 0, year = 0, hours = 0, minutes = 0, seconds = 0, read = 0;
+    EXPECT_EQ(sscanf(lines[2].c_str(), "Compiled on %3s %d %d at %d:%d:%d.  %n", month, &day, &year,
+                     &hours, &minutes, &seconds, &read),
+              6)
         << lines[2];
+    EXPECT_GT(read, 0);
+    EXPECT_LT(size_t(read), lines[2].size()) << "no revision text";
     EXPECT_EQ(lines[3], "");
 
     const std::string commands =
