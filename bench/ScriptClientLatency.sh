@@ -2,7 +2,7 @@
 # The time of one command sent by chaffwick-script to a running
 # ChaffwickServer: an Evaluate of a typical message file, and an
 # EvaluateString of the same message piped in, against a database trained
-# on a few hundred messages. Each figure is the client's whole run (start,
+# on a thousand messages. Each figure is the client's whole run (start,
 # connection, the command, the reply), measured with hyperfine.
 #
 #   bench/ScriptClientLatency.sh [BUILD_DIRECTORY [TRAINING_MESSAGES]]
@@ -12,7 +12,7 @@
 set -euo pipefail
 
 build=$(realpath "${1:-build}")
-training_count=${2:-400}
+training_count=${2:-1000}
 server=$build/bin/ChaffwickServer
 client=$build/bin/chaffwick-script
 writer=$build/bin/bench_write_mail
@@ -44,8 +44,9 @@ trap cleanup EXIT
 
 mkdir "$work/training" "$work/evaluation"
 "$writer" "$work/training" "$training_count"
-"$writer" "$work/evaluation" 1 9000000
-message=$work/evaluation/00000-genuine.eml
+"$writer" "$work/evaluation" 21 9000000
+# A typical message: the one of median size.
+message=$(ls -S "$work"/evaluation/* | sed -n 11p)
 
 "$server" >"$work/server.out" 2>"$work/server.err" &
 server_pid=$!
@@ -55,6 +56,7 @@ for _ in $(seq 200); do
     fi
     sleep 0.05
 done
+"$client" set DatabaseFile "$work/words.db" >/dev/null
 "$client" create DatabaseFile >/dev/null
 # Handed to the running server; the count waits behind the training.
 "$server" set Spam "$work"/training/*-spam.eml 2>/dev/null
