@@ -1,52 +1,30 @@
 // Loads arbitrary bytes as a database file. The reader must never crash,
 // hang or read out of bounds, and must leave a store that keeps its rules.
-#include "CWKApp.h"
+#include "FuzzApplication.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <sys/stat.h>
 
 namespace {
 
 struct Fixture {
-    std::string directory;
     std::string databasePath;
     CWKApp* app = nullptr;
     char errorText[2048] = {};
 };
 
-void RemoveDirectory();
-
-// Built once: a private home, so that the application meets no other program,
-// and one application object, which is never destroyed because its
-// destructor would save.
+// Built once, around the run's one application object.
 Fixture& TheFixture() {
     static Fixture* fixture = [] {
         auto* made = new Fixture;
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "fuzz-database-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            abort();
-        made->directory = pattern;
-        for (const char* variable :
-             {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
-            setenv(variable, pattern.c_str(), 1);
-        chmod(pattern.c_str(), 0700);
-        atexit(RemoveDirectory);
-        made->databasePath = pattern + "/Database";
-        made->app = new CWKApp;
+        made->databasePath = FuzzHomeDirectory() + "/Database";
+        made->app = &FuzzApplication();
         made->app->m_DatabaseFileName = made->databasePath.c_str();
         return made;
     }();
     return *fixture;
-}
-
-void RemoveDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(TheFixture().directory, ignored);
 }
 
 void CheckStore(const CWKApp& app) {

@@ -4,7 +4,7 @@
 // must give a ratio and at most 150 distinct words with probabilities, all
 // in [0, 1] and most extreme first; a failed one must explain itself and
 // give no ratio; neither may change the database.
-#include "CWKApp.h"
+#include "FuzzApplication.h"
 #include "SpamEvaluation.h"
 
 #include <Message.h>
@@ -14,10 +14,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <set>
 #include <string>
-#include <sys/stat.h>
 
 namespace {
 
@@ -56,31 +54,17 @@ std::string TrainingMessage(int index, bool spam) {
 }
 
 struct Fixture {
-    std::string directory;
     CWKApp* app = nullptr;
     char errorMessage[kErrorMessageSize] = {};
 };
 
-void RemoveDirectory();
-
-// Built once: a private home, so that the application meets no other
-// program, and one application trained in mode Whole (which needs no mail
-// parser). It is never destroyed, as its destructor would save.
+// Built once: the run's one application object, trained in mode Whole (which
+// needs no mail parser).
 Fixture& TheFixture() {
     static Fixture* fixture = [] {
         auto* made = new Fixture;
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "fuzz-evaluation-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            abort();
-        made->directory = pattern;
-        for (const char* variable :
-             {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
-            setenv(variable, pattern.c_str(), 1);
-        chmod(pattern.c_str(), 0700);
-        atexit(RemoveDirectory);
-        made->app = new CWKApp;
-        made->app->m_DatabaseFileName = (pattern + "/Database").c_str();
+        made->app = &FuzzApplication();
+        made->app->m_DatabaseFileName = (FuzzHomeDirectory() + "/Database").c_str();
         made->app->m_TokenizeMode = Whole;
         for (int i = 0; i < kTrainingMessages; i++) {
             const bool spam = i % 2 == 1;
@@ -88,16 +72,11 @@ Fixture& TheFixture() {
                                                made->errorMessage) != B_OK)
                 abort();
         }
-        // Nothing is to be saved at exit.
+        // The evaluations that follow must leave the database unchanged.
         made->app->m_DatabaseHasChanged = false;
         return made;
     }();
     return *fixture;
-}
-
-void RemoveDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(TheFixture().directory, ignored);
 }
 
 bool InUnitRange(float value) {

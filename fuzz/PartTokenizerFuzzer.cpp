@@ -2,7 +2,7 @@
 // mode, the rest is the message. Tokenizing must never crash, hang or read
 // out of bounds; every word must keep the word rules, a success must have
 // words and a failure a text.
-#include "CWKApp.h"
+#include "FuzzApplication.h"
 #include "Globals.h"
 
 #include <DataIO.h>
@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <memory>
 #include <string>
 
 namespace {
@@ -21,44 +19,6 @@ constexpr size_t kErrorMessageSize = 2048;
 void Check(bool condition) {
     if (!condition)
         abort();
-}
-
-// One application object for the whole run, in a private temporary home, so
-// that it meets neither the user's files nor a running server.
-class FuzzHome {
-public:
-    FuzzHome() {
-        std::string pattern =
-            std::filesystem::temp_directory_path().string() + "/chaffwick-fuzz-XXXXXX";
-        Check(mkdtemp(pattern.data()) != nullptr);
-        m_Root = pattern;
-        for (const char* name :
-             {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
-            setenv(name, m_Root.c_str(), 1);
-        g_CommandLineMode = true; // messages go to the error stream, never to an alert
-        m_App = std::make_unique<CWKApp>();
-        Check(m_App->InitCheck() == B_OK);
-    }
-
-    ~FuzzHome() {
-        // Tokenizing changes nothing, so the destructor has nothing to save.
-        m_App->m_SettingsHaveChanged = false;
-        m_App->m_DatabaseHasChanged = false;
-        m_App.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Root, ignored);
-    }
-
-    CWKApp& App() { return *m_App; }
-
-private:
-    std::string m_Root;
-    std::unique_ptr<CWKApp> m_App;
-};
-
-CWKApp& App() {
-    static FuzzHome home;
-    return home.App();
 }
 
 // 1 to 50 bytes of word characters, ASCII letters lower-cased, no trailing
@@ -79,7 +39,7 @@ bool KeepsTheWordRules(const CWKApp& app, const std::string& word) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
-    CWKApp& app = App();
+    CWKApp& app = FuzzApplication();
     app.m_TokenizeMode = TokenizeModes(data[0] % g_TokenizeModeCount);
     BMemoryIO stream(static_cast<const void*>(data + 1), size - 1);
     WordSet words;
