@@ -2,11 +2,11 @@
 // mail, and the heap the store takes per word.
 #include "CWKApp.h"
 #include "DatabaseFile.h"
+#include "PrivateHome.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <malloc.h>
 #include <random>
 #include <string>
@@ -53,18 +53,12 @@ uint32 RealisticCount(std::mt19937& random) {
 class BenchDatabase {
 public:
     BenchDatabase() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "bench-database-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
+        m_Directory = bench_support::MakePrivateHome();
+        if (m_Directory.empty())
             abort();
-        m_Directory = pattern;
-        for (const char* variable :
-             {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
-            setenv(variable, pattern.c_str(), 1);
-        chmod(pattern.c_str(), 0700);
 
         m_App = new CWKApp;
-        m_App->m_DatabaseFileName = (pattern + "/Database").c_str();
+        m_App->m_DatabaseFileName = (m_Directory + "/Database").c_str();
         std::mt19937 random(20240101);
         while (m_App->m_WordMap.size() < kWordCount) {
             StatisticsStruct statistics = {uint32(random() % 100000), RealisticCount(random),
@@ -82,10 +76,6 @@ public:
     }
 
     // The application is not destroyed: the store is saved already.
-    ~BenchDatabase() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Directory, ignored);
-    }
 
     CWKApp& App() { return *m_App; }
     char* ErrorText() { return m_ErrorText; }

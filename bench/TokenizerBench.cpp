@@ -3,13 +3,13 @@
 // GetWordsFromPositionIO.
 #include "CWKApp.h"
 #include "MailCorpus.h"
+#include "PrivateHome.h"
 
 #include <DataIO.h>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,37 +19,17 @@ namespace {
 constexpr uint64_t kCorpusSeed = 2002;
 constexpr size_t kCorpusBytes = 20 << 20;
 
-// The application object, in a private temporary home so that it never
-// meets the user's settings or running server.
-class BenchApp {
-public:
-    BenchApp() {
-        std::string pattern =
-            std::filesystem::temp_directory_path().string() + "/chaffwick-bench-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr)
-            abort();
-        m_Home = pattern;
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
-            setenv(name, m_Home.c_str(), 1);
-        m_App = std::make_unique<CWKApp>();
-        if (m_App->InitCheck() != B_OK)
-            abort();
-    }
-    ~BenchApp() {
-        m_App.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Home, ignored);
-    }
-    CWKApp& App() { return *m_App; }
-
-private:
-    std::string m_Home;
-    std::unique_ptr<CWKApp> m_App;
-};
-
+// The application object, in a private temporary home.
 CWKApp& App() {
-    static BenchApp app;
-    return app.App();
+    static const std::unique_ptr<CWKApp> app = [] {
+        if (bench_support::MakePrivateHome().empty())
+            abort();
+        auto made = std::make_unique<CWKApp>();
+        if (made->InitCheck() != B_OK)
+            abort();
+        return made;
+    }();
+    return *app;
 }
 
 const std::vector<std::string>& Corpus() {
@@ -67,9 +47,12 @@ void ReportCorpus(benchmark::State& state, size_t words) {
     state.counters["words/message"] = double(words) / double(Corpus().size());
 }
 
-// Every message of the corpus into a set of its own, as training and
-// evaluation do.
-void BM_TokenizeWhole(benchmark::State& state) {
+// The tokenizers that read a message from a stream.
+using StreamTokenizer = status_t (CWKApp::*)(BPositionIO*, const char*, WordSet&, char*);
+
+// Every message of the corpus through tokenize into a set of its own, as
+// training and evaluation do.
+void TokenizeCorpus(benchmark::State& state, StreamTokenizer tokenize) {
     CWKApp& app = App();
     char errorMessage[2048];
     size_t words = 0;
@@ -78,7 +61,7 @@ void BM_TokenizeWhole(benchmark::State& state) {
         for (const std::string& mail : Corpus()) {
             BMemoryIO stream(mail.data(), mail.size());
             WordSet set;
-            if (app.TokenizeWhole(&stream, "Memory Buffer", set, errorMessage) != B_OK) {
+            if ((app.*tokenize)(&stream, "Memory Buffer", set, errorMessage) != B_OK) {
                 state.SkipWithError(errorMessage);
                 return;
             }
@@ -86,6 +69,10 @@ void BM_TokenizeWhole(benchmark::State& state) {
         }
     }
     ReportCorpus(state, words);
+}
+
+void BM_TokenizeWhole(benchmark::State& state) {
+    TokenizeCorpus(state, &CWKApp::TokenizeWhole);
 }
 BENCHMARK(BM_TokenizeWhole)->Unit(benchmark::kMillisecond);
 
@@ -110,21 +97,7 @@ void BM_GetWordsFromPositionIO(benchmark::State& state) {
     CWKApp& app = App();
     app.m_TokenizeMode = TokenizeModes(state.range(0));
     state.SetLabel(g_TokenizeModeNames[state.range(0)]);
-    char errorMessage[2048];
-    size_t words = 0;
-    for (auto _ : state) {
-        words = 0;
-        for (const std::string& mail : Corpus()) {
-            BMemoryIO stream(mail.data(), mail.size());
-            WordSet set;
-            if (app.GetWordsFromPositionIO(&stream, "Memory Buffer", set, errorMessage) != B_OK) {
-                state.SkipWithError(errorMessage);
-                return;
-            }
-            words += set.size();
-        }
-    }
-    ReportCorpus(state, words);
+    TokenizeCorpus(state, &CWKApp::GetWordsFromPositionIO);
 }
 BENCHMARK(BM_GetWordsFromPositionIO)
     ->DenseRange(0, g_TokenizeModeCount - 1)

@@ -7,6 +7,7 @@
 #include "CWKApp.h"
 #include "FileEvaluation.h"
 #include "MailCorpus.h"
+#include "PrivateHome.h"
 #include "SpamEvaluation.h"
 #include "Training.h"
 
@@ -20,7 +21,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -78,16 +78,9 @@ struct Figure {
 class Workspace {
 public:
     Workspace() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "bench-train-evaluate-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
+        m_Directory = bench_support::MakePrivateHome();
+        if (m_Directory.empty())
             Fail("cannot make a temporary directory: " + std::string(strerror(errno)));
-        s_Directory = pattern;
-        atexit(Remove);
-        for (const char* variable :
-             {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
-            setenv(variable, pattern.c_str(), 1);
-        chmod(pattern.c_str(), 0700);
     }
     Workspace(const Workspace&) = delete;
     Workspace& operator=(const Workspace&) = delete;
@@ -99,15 +92,10 @@ public:
             Fail("cannot make " + path + ": " + strerror(errno));
         return path;
     }
-    std::string Path(const std::string& name) const { return s_Directory + "/" + name; }
+    std::string Path(const std::string& name) const { return m_Directory + "/" + name; }
 
 private:
-    static void Remove() {
-        std::error_code ignored;
-        std::filesystem::remove_all(s_Directory, ignored);
-    }
-
-    static inline std::string s_Directory;
+    std::string m_Directory;
 };
 
 // count messages, alternately genuine and spam, each written to a file.
