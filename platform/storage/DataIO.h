@@ -36,10 +36,10 @@ public:
     virtual status_t GetSize(off_t* size) const;
 
 protected:
-    // The position that Seek(offset, seekMode) reaches from current in a
-    // stream that ends at end, or B_BAD_VALUE for an unknown mode, a position
-    // before 0 or an overflow.
-    static off_t SeekTarget(off_t current, off_t end, off_t offset, uint32 seekMode);
+    // Moves position as Seek(offset, seekMode) does in a stream that ends at
+    // end, and returns the new position; B_BAD_VALUE for an unknown mode, a
+    // position before 0 or an overflow, which leave position as it was.
+    static off_t SeekWithin(off_t& position, off_t end, off_t offset, uint32 seekMode);
 };
 
 // A view of memory that the caller owns: read-only over a const buffer, or

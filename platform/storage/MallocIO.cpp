@@ -33,10 +33,7 @@ ssize_t BMallocIO::WriteAt(off_t position, const void* buffer, size_t size) {
 }
 
 off_t BMallocIO::Seek(off_t position, uint32 seekMode) {
-    off_t target = SeekTarget(m_Position, off_t(m_Length), position, seekMode);
-    if (target >= 0)
-        m_Position = target;
-    return target;
+    return SeekWithin(m_Position, off_t(m_Length), position, seekMode);
 }
 
 status_t BMallocIO::SetSize(off_t size) {

@@ -43,10 +43,7 @@ ssize_t BMemoryIO::WriteAt(off_t position, const void* buffer, size_t size) {
 }
 
 off_t BMemoryIO::Seek(off_t position, uint32 seekMode) {
-    off_t target = SeekTarget(m_Position, off_t(m_Length), position, seekMode);
-    if (target >= 0)
-        m_Position = target;
-    return target;
+    return SeekWithin(m_Position, off_t(m_Length), position, seekMode);
 }
 
 status_t BMemoryIO::SetSize(off_t size) {
