@@ -1,6 +1,7 @@
 #include "Entry.h"
 
 #include "Directory.h"
+#include "ParentPath.h"
 #include "Path.h"
 #include "RelativePath.h"
 
@@ -16,11 +17,6 @@ namespace {
 
 // As many links as the kernel follows in one lookup.
 constexpr int kMaxLinkHops = 40;
-
-std::string ParentOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 // Follows symbolic links from path, also a chain of them, until it reaches
 // an entry that is not a link (or does not exist).
@@ -165,23 +161,11 @@ status_t BEntry::GetName(char* buffer) const {
 }
 
 status_t BEntry::GetParent(BEntry* parent) const {
-    if (parent == nullptr)
-        return B_BAD_VALUE;
-    if (m_Status != B_OK)
-        return B_NO_INIT;
-    if (m_Path == "/")
-        return B_ENTRY_NOT_FOUND;
-    return parent->SetTo(ParentOf(m_Path.Std()).c_str());
+    return SetToParentOf(parent, m_Status, m_Path);
 }
 
 status_t BEntry::GetParent(BDirectory* parent) const {
-    if (parent == nullptr)
-        return B_BAD_VALUE;
-    if (m_Status != B_OK)
-        return B_NO_INIT;
-    if (m_Path == "/")
-        return B_ENTRY_NOT_FOUND;
-    return parent->SetTo(ParentOf(m_Path.Std()).c_str());
+    return SetToParentOf(parent, m_Status, m_Path);
 }
 
 status_t BEntry::GetSize(off_t* size) const {

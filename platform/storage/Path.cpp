@@ -2,6 +2,7 @@
 
 #include "Directory.h"
 #include "Entry.h"
+#include "ParentPath.h"
 
 #include <climits>
 #include <cstdlib>
@@ -189,15 +190,7 @@ const char* BPath::Leaf() const {
 }
 
 status_t BPath::GetParent(BPath* parent) const {
-    if (parent == nullptr)
-        return B_BAD_VALUE;
-    if (m_Status != B_OK)
-        return B_NO_INIT;
-    if (m_Path == "/")
-        return B_ENTRY_NOT_FOUND;
-    int32 slash = m_Path.FindLast("/");
-    std::string directory = slash == 0 ? "/" : m_Path.Std().substr(0, size_t(slash));
-    return parent->SetTo(directory.c_str());
+    return SetToParentOf(parent, m_Status, m_Path);
 }
 
 bool BPath::operator==(const BPath& other) const {
