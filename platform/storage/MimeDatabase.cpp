@@ -145,6 +145,24 @@ std::vector<std::string> VisibleEntries(const std::string& directory, std::error
 
 namespace BPrivate {
 
+status_t AddAttributeDescription(BMessage* info, const AttributeDescription& description) {
+    const status_t results[] = {
+        info->AddString("attr:name", description.name),
+        info->AddString("attr:public_name", description.publicName),
+        info->AddInt32("attr:type", int32(description.type)),
+        info->AddBool("attr:viewable", description.viewable),
+        info->AddBool("attr:editable", description.editable),
+        info->AddInt32("attr:width", description.width),
+        info->AddInt32("attr:alignment", description.alignment),
+        info->AddBool("attr:extra", description.extra),
+    };
+    for (status_t status : results) {
+        if (status != B_OK)
+            return status;
+    }
+    return B_OK;
+}
+
 BMessage NewTypeRecord(const char* type) {
     BMessage record(kRecordWhat);
     record.AddString(kTypeField, type);

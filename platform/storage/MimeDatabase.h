@@ -30,6 +30,24 @@ inline constexpr const char* kSnifferRuleField = "sniffer_rule";
 inline constexpr const char* kPreferredAppField = "preferred_app"; // for B_OPEN
 inline constexpr const char* kAttrInfoField = "attr_info";         // a message
 
+// One attribute's description in a record's kAttrInfoField message.
+struct AttributeDescription {
+    const char* name;
+    const char* publicName;
+    type_code type;
+    bool viewable;
+    bool editable;
+    int32 width;
+    int32 alignment = 0; // left
+    bool extra = false;
+};
+
+// Appends description to info, one value in each of the fields "attr:name",
+// "attr:public_name", "attr:type", "attr:viewable", "attr:editable",
+// "attr:width", "attr:alignment" and "attr:extra"; the first failure's
+// status.
+status_t AddAttributeDescription(BMessage* info, const AttributeDescription& description);
+
 // A record of type with nothing in it yet. The type arguments below are
 // valid type strings.
 BMessage NewTypeRecord(const char* type);

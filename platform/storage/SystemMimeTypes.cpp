@@ -6,16 +6,7 @@
 
 namespace {
 
-struct MailAttribute {
-    const char* name;
-    const char* publicName;
-    type_code type;
-    bool viewable;
-    bool editable;
-    int32 width;
-};
-
-constexpr MailAttribute kMailAttributes[] = {
+constexpr BPrivate::AttributeDescription kMailAttributes[] = {
     {"MAIL:subject", "Subject", B_STRING_TYPE, true, true, 200},
     {"MAIL:from", "From", B_STRING_TYPE, true, true, 150},
     {"MAIL:to", "To", B_STRING_TYPE, true, true, 150},
@@ -33,16 +24,8 @@ constexpr MailAttribute kMailAttributes[] = {
 
 BMessage MailAttributeInfo() {
     BMessage info;
-    for (const MailAttribute& attribute : kMailAttributes) {
-        info.AddString("attr:name", attribute.name);
-        info.AddString("attr:public_name", attribute.publicName);
-        info.AddInt32("attr:type", int32(attribute.type));
-        info.AddBool("attr:viewable", attribute.viewable);
-        info.AddBool("attr:editable", attribute.editable);
-        info.AddInt32("attr:width", attribute.width);
-        info.AddInt32("attr:alignment", 0); // left
-        info.AddBool("attr:extra", false);
-    }
+    for (const BPrivate::AttributeDescription& attribute : kMailAttributes)
+        BPrivate::AddAttributeDescription(&info, attribute);
     return info;
 }
 

@@ -8,6 +8,7 @@
 
 #include <Beep.h>
 #include <Message.h>
+#include <MimeDatabase.h>
 #include <MimeType.h>
 #include <TypeConstants.h>
 #include <fs_index.h>
@@ -84,17 +85,6 @@ status_t MakeIndices(char* errorMessage) {
 }
 
 // ---- E-mail attributes ----
-
-struct AttributeEntry {
-    const char* name;
-    const char* publicName;
-    type_code type;
-    bool viewable;
-    bool editable;
-    int32 width;
-    int32 alignment;
-    bool extra;
-};
 
 // Where the two attributes stand among the type's descriptions.
 struct AttributeSurvey {
@@ -173,24 +163,6 @@ status_t PadOtherFields(BMessage& info, int32 last) {
     return B_OK;
 }
 
-status_t AppendEntry(BMessage& info, const AttributeEntry& entry) {
-    status_t results[] = {
-        info.AddString("attr:name", entry.name),
-        info.AddString("attr:public_name", entry.publicName),
-        info.AddInt32("attr:type", int32(entry.type)),
-        info.AddBool("attr:viewable", entry.viewable),
-        info.AddBool("attr:editable", entry.editable),
-        info.AddInt32("attr:width", entry.width),
-        info.AddInt32("attr:alignment", entry.alignment),
-        info.AddBool("attr:extra", entry.extra),
-    };
-    for (status_t status : results) {
-        if (status != B_OK)
-            return status;
-    }
-    return B_OK;
-}
-
 // Pads the existing descriptions, then appends the missing entries; whether
 // any was appended goes to appended.
 status_t AddMissingEntries(BMessage& info, bool* appended) {
@@ -199,7 +171,7 @@ status_t AddMissingEntries(BMessage& info, bool* appended) {
     status_t status = PadPublicNames(info, survey.last);
     if (status == B_OK)
         status = PadOtherFields(info, survey.last);
-    const AttributeEntry classification = {
+    const BPrivate::AttributeDescription classification = {
         .name = g_AttributeNameClassification,
         .publicName = "Classification Group",
         .type = B_STRING_TYPE,
@@ -209,7 +181,7 @@ status_t AddMissingEntries(BMessage& info, bool* appended) {
         .alignment = 0,
         .extra = false,
     };
-    const AttributeEntry ratio = {
+    const BPrivate::AttributeDescription ratio = {
         .name = g_AttributeNameSpamRatio,
         .publicName = "Spam/Genuine Estimate",
         .type = B_FLOAT_TYPE,
@@ -220,11 +192,11 @@ status_t AddMissingEntries(BMessage& info, bool* appended) {
         .extra = false,
     };
     if (status == B_OK && !survey.classificationSeen) {
-        status = AppendEntry(info, classification);
+        status = BPrivate::AddAttributeDescription(&info, classification);
         *appended = true;
     }
     if (status == B_OK && !survey.ratioSeen) {
-        status = AppendEntry(info, ratio);
+        status = BPrivate::AddAttributeDescription(&info, ratio);
         *appended = true;
     }
     return status;
