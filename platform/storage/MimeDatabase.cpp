@@ -128,6 +128,19 @@ status_t OpenDatabase(std::string* directory) {
     return errno == ENOENT ? SeedDatabase(*directory) : StatusFromErrno();
 }
 
+// Opens the database and runs work(directory) while holding its lock, so
+// that changes take turns.
+template <typename Work> status_t WithLockedDatabase(Work work) {
+    std::string directory;
+    status_t status = OpenDatabase(&directory);
+    if (status != B_OK)
+        return status;
+    BPrivate::FileLock lock(LockPath(directory).c_str());
+    if (lock.InitCheck() != B_OK)
+        return lock.InitCheck();
+    return work(directory);
+}
+
 // The names in a directory of the database, without the hidden ones
 // (temporary files).
 std::vector<std::string> VisibleEntries(const std::string& directory, std::error_code& error) {
@@ -175,30 +188,20 @@ bool IsTypeInstalled(const char* type) {
 }
 
 status_t InstallType(const char* type) {
-    std::string directory;
-    status_t status = OpenDatabase(&directory);
-    if (status != B_OK)
-        return status;
-    FileLock lock(LockPath(directory).c_str());
-    if (lock.InitCheck() != B_OK)
-        return lock.InitCheck();
-    const std::string path = RecordPath(directory, type);
-    if (IsRegularFile(path))
-        return B_FILE_EXISTS;
-    return WriteRecord(path, NewTypeRecord(type));
+    return WithLockedDatabase([type](const std::string& directory) -> status_t {
+        const std::string path = RecordPath(directory, type);
+        if (IsRegularFile(path))
+            return B_FILE_EXISTS;
+        return WriteRecord(path, NewTypeRecord(type));
+    });
 }
 
 status_t DeleteType(const char* type) {
-    std::string directory;
-    status_t status = OpenDatabase(&directory);
-    if (status != B_OK)
-        return status;
-    FileLock lock(LockPath(directory).c_str());
-    if (lock.InitCheck() != B_OK)
-        return lock.InitCheck();
-    if (unlink(RecordPath(directory, type).c_str()) != 0)
-        return StatusFromErrno();
-    return PublishTypesToDesktop();
+    return WithLockedDatabase([type](const std::string& directory) -> status_t {
+        if (unlink(RecordPath(directory, type).c_str()) != 0)
+            return StatusFromErrno();
+        return PublishTypesToDesktop();
+    });
 }
 
 status_t ReadTypeRecord(const char* type, BMessage* record) {
@@ -208,24 +211,19 @@ status_t ReadTypeRecord(const char* type, BMessage* record) {
 }
 
 status_t ChangeTypeRecord(const char* type, const RecordChange& change) {
-    std::string directory;
-    status_t status = OpenDatabase(&directory);
-    if (status != B_OK)
-        return status;
-    FileLock lock(LockPath(directory).c_str());
-    if (lock.InitCheck() != B_OK)
-        return lock.InitCheck();
-    const std::string path = RecordPath(directory, type);
-    BMessage record;
-    status = ReadRecordFile(path, type, &record);
-    if (status == B_ENTRY_NOT_FOUND)
-        record = NewTypeRecord(type);
-    else if (status != B_OK)
-        return status;
-    status = change(&record);
-    if (status == B_OK)
-        status = WriteRecord(path, record);
-    return status == B_OK ? PublishTypesToDesktop() : status;
+    return WithLockedDatabase([type, &change](const std::string& directory) -> status_t {
+        const std::string path = RecordPath(directory, type);
+        BMessage record;
+        status_t status = ReadRecordFile(path, type, &record);
+        if (status == B_ENTRY_NOT_FOUND)
+            record = NewTypeRecord(type);
+        else if (status != B_OK)
+            return status;
+        status = change(&record);
+        if (status == B_OK)
+            status = WriteRecord(path, record);
+        return status == B_OK ? PublishTypesToDesktop() : status;
+    });
 }
 
 status_t ReadAllTypeRecords(std::vector<BMessage>* records) {
