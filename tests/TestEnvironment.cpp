@@ -17,12 +17,12 @@ const char* const kVariables[5] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "
 } // namespace
 
 TemporaryHome::TemporaryHome() {
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/chaffwick-test-XXXXXX";
+    std::string pattern =
+        std::filesystem::temp_directory_path().string() + "/chaffwick-test-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("mkdtemp failed");
     m_Root = pattern;
-    const std::string values[5] = {m_Root, ConfigDir(), DataDir(), m_Root + "/cache",
-                                   RuntimeDir()};
+    const std::string values[5] = {m_Root, ConfigDir(), DataDir(), m_Root + "/cache", RuntimeDir()};
     for (int i = 0; i < 5; i++) {
         const char* old = getenv(kVariables[i]);
         m_WasSet[i] = old != nullptr;
@@ -44,6 +44,22 @@ TemporaryHome::~TemporaryHome() {
     }
     std::error_code ignored;
     std::filesystem::remove_all(m_Root, ignored);
+}
+
+ScopedVariable::ScopedVariable(const char* name, std::optional<std::string> value) : m_Name(name) {
+    if (const char* old = getenv(name))
+        m_Saved = old;
+    if (value)
+        setenv(name, value->c_str(), 1);
+    else
+        unsetenv(name);
+}
+
+ScopedVariable::~ScopedVariable() {
+    if (m_Saved)
+        setenv(m_Name, m_Saved->c_str(), 1);
+    else
+        unsetenv(m_Name);
 }
 
 std::string ReadWholeFile(const std::string& path) {

@@ -2,6 +2,7 @@
 // as every XDG directory, and small file utilities.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace testing_support {
@@ -27,6 +28,20 @@ private:
     std::string m_Root;
     std::string m_Saved[5];
     bool m_WasSet[5] = {};
+};
+
+// Sets one environment variable (or unsets it, for std::nullopt) for its
+// lifetime; the previous value comes back afterwards.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, std::optional<std::string> value);
+    ~ScopedVariable();
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* m_Name;
+    std::optional<std::string> m_Saved;
 };
 
 std::string ReadWholeFile(const std::string& path);

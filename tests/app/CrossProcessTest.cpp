@@ -35,6 +35,7 @@
 extern char** environ;
 
 using namespace messaging_test;
+using testing_support::ScopedVariable;
 
 namespace {
 
@@ -328,32 +329,6 @@ public:
 
 private:
     Recorder* m_Recorder;
-};
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : m_Name(name) {
-        const char* old = getenv(name);
-        m_Had = old != nullptr;
-        if (m_Had)
-            m_Old = old;
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedVariable() {
-        if (m_Had)
-            setenv(m_Name, m_Old.c_str(), 1);
-        else
-            unsetenv(m_Name);
-    }
-
-private:
-    const char* m_Name;
-    bool m_Had;
-    std::string m_Old;
 };
 
 } // namespace

@@ -12,30 +12,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using testing_support::ScopedVariable;
+
 namespace {
-
-// Sets or unsets one environment variable for its lifetime.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, std::optional<std::string> value) : m_Name(name) {
-        if (const char* old = getenv(name))
-            m_Saved = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedVariable() {
-        if (m_Saved)
-            setenv(m_Name, m_Saved->c_str(), 1);
-        else
-            unsetenv(m_Name);
-    }
-
-private:
-    const char* m_Name;
-    std::optional<std::string> m_Saved;
-};
 
 std::string Found(directory_which which, bool createIt = false) {
     BPath path;

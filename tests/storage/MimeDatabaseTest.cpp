@@ -26,6 +26,7 @@
 
 using testing_support::FileExists;
 using testing_support::ReadWholeFile;
+using testing_support::ScopedVariable;
 using testing_support::TemporaryHome;
 using testing_support::WriteWholeFile;
 
@@ -33,26 +34,6 @@ namespace {
 
 constexpr const char* kDatabaseType = "text/x-vnd.test-database";
 constexpr const char* kAppSignature = "application/x-vnd.chaffwick-mime-test";
-
-// Sets an environment variable for its lifetime.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : m_Name(name) {
-        if (const char* old = getenv(name))
-            m_Saved = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable() {
-        if (m_Saved)
-            setenv(m_Name, m_Saved->c_str(), 1);
-        else
-            unsetenv(m_Name);
-    }
-
-private:
-    const char* m_Name;
-    std::optional<std::string> m_Saved;
-};
 
 class MimeDatabaseTest : public ::testing::Test {
 protected:
