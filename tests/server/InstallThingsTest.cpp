@@ -5,6 +5,7 @@
 #include "DatabaseFile.h"
 #include "Globals.h"
 #include "ServerTestFixture.h"
+#include "TestVolume.h"
 
 #include <Message.h>
 #include <MimeType.h>
@@ -21,21 +22,12 @@
 using BPrivate::TestVolume;
 using testing_support::FileExists;
 using testing_support::ReadWholeFile;
+using testing_support::Volume;
 
 namespace {
 
 constexpr const char* kClassification = "MAIL:classification";
 constexpr const char* kRatio = "MAIL:ratio_spam";
-
-TestVolume Volume(volume_id device, uint32 flags, const char* name) {
-    TestVolume volume;
-    volume.device = device;
-    volume.flags = flags;
-    volume.volumeName = name;
-    volume.fileSystem = "bfs";
-    volume.deviceName = std::string("/dev/disk/") + name;
-    return volume;
-}
 
 class InstallThingsTest : public CWKAppTest {
 protected:

@@ -1,5 +1,7 @@
 // Volumes and indices: the mount table, the machine's own volumes, and the
 // table of volumes that tests set in their place.
+#include "TestVolume.h"
+
 #include <MountTable.h>
 #include <TypeConstants.h>
 #include <VolumeTable.h>
@@ -17,6 +19,7 @@
 
 using BPrivate::MountEntry;
 using BPrivate::TestVolume;
+using testing_support::Volume;
 
 namespace {
 
@@ -35,16 +38,6 @@ std::vector<volume_id> WalkVolumes() {
     for (volume_id device = next_dev(&cookie); device >= 0; device = next_dev(&cookie))
         devices.push_back(device);
     return devices;
-}
-
-TestVolume Volume(volume_id device, uint32 flags, const char* name) {
-    TestVolume volume;
-    volume.device = device;
-    volume.flags = flags;
-    volume.volumeName = name;
-    volume.fileSystem = "bfs";
-    volume.deviceName = std::string("/dev/disk/") + name;
-    return volume;
 }
 
 } // namespace
