@@ -2,6 +2,7 @@
 
 #include "CommanderLooper.h"
 #include "ErrorReporting.h"
+#include "ErrorText.h"
 #include "Globals.h"
 
 #include <FindDirectory.h>
@@ -53,7 +54,7 @@ CWKApp::~CWKApp() {
     if (m_SettingsHaveChanged)
         LoadSaveSettings(false);
 
-    char errorMessage[2048];
+    char errorMessage[g_ErrorTextSize];
     errorMessage[0] = 0;
     status_t status = SaveDatabaseIfNeeded(errorMessage);
     if (status != B_OK)

@@ -3,6 +3,7 @@
 #include "DatabaseFile.h"
 
 #include "CWKApp.h"
+#include "ErrorText.h"
 
 #include <Directory.h>
 #include <Entry.h>
@@ -11,7 +12,6 @@
 #include <Path.h>
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,7 +31,6 @@ const char* const g_ClassifiedSpam = "Spam";
 
 namespace {
 
-constexpr size_t kErrorTextSize = 2048; // what every caller supplies
 constexpr size_t kLineBufferSize = 10240;
 constexpr size_t kBackupNameSize = 1044;
 constexpr size_t kMaximumWordLength = 50;
@@ -39,14 +38,6 @@ constexpr int kBackupCount = 10;
 constexpr mode_t kSettingsDirectoryMode = 0755;
 constexpr const char* kTotalsLabel = "Classifications";
 constexpr size_t kTotalsLabelCompared = 15;
-
-__attribute__((format(printf, 2, 3))) void SetErrorText(char* errorMessage, const char* format,
-                                                        ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(errorMessage, kErrorTextSize, format, arguments);
-    va_end(arguments);
-}
 
 // The status of the last failed C library call; B_ERROR when it left no
 // error number.

@@ -1,18 +1,18 @@
 // Purging: forgetting the words that are both old and rarely seen.
 #include "CWKApp.h"
 #include "ErrorReporting.h"
+#include "ErrorText.h"
 
 #include <cstdio>
 
 namespace {
 
-constexpr size_t kErrorMessageSize = 2048; // what every caller supplies
 constexpr size_t kBugTextSize = 80;
 
 } // namespace
 
 status_t CWKApp::PurgeOldWords(char* errorMessage) {
-    snprintf(errorMessage, kErrorMessageSize, "Purge can't fail");
+    SetErrorText(errorMessage, "Purge can't fail");
 
     // The serial number of the latest message; 32-bit arithmetic on purpose,
     // so that an empty database gives 0xFFFFFFFF and every word counts as old.

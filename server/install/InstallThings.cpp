@@ -2,6 +2,7 @@
 
 #include "CWKApp.h"
 #include "DatabaseFile.h"
+#include "ErrorText.h"
 #include "FileEvaluation.h"
 #include "Globals.h"
 #include "Training.h"
@@ -15,7 +16,6 @@
 #include <fs_info.h>
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -24,17 +24,8 @@ const char* const g_BeepSpam = "Chaffbell-Spam";
 
 namespace {
 
-constexpr size_t kErrorTextSize = 2048; // what every caller supplies
 constexpr const char* kEmailType = "text/x-email";
 constexpr int32 kMaximumAttributeIndex = 999;
-
-__attribute__((format(printf, 2, 3))) void SetErrorText(char* errorMessage, const char* format,
-                                                        ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(errorMessage, kErrorTextSize, format, arguments);
-    va_end(arguments);
-}
 
 // ---- Indices ----
 

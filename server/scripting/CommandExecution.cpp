@@ -3,6 +3,7 @@
 #include "CWKApp.h"
 #include "DatabaseFile.h"
 #include "ErrorReporting.h"
+#include "ErrorText.h"
 #include "Globals.h"
 #include "PropertyTable.h"
 #include "SpamEvaluation.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr size_t kErrorTextSize = 2048;
 // The longest "data" string of a property whose argument is not the text of
 // a message. Every error text that embeds an argument fits the buffer.
 constexpr size_t kMaxArgumentLength = 1023;
@@ -153,7 +153,7 @@ private:
     Argument m_Argument;
     BString m_CommandText;
     BMessage m_Reply{B_MESSAGE_NOT_UNDERSTOOD};
-    char m_ErrorText[kErrorTextSize] = {};
+    char m_ErrorText[g_ErrorTextSize] = {};
 };
 
 // Takes the argument and spells the command. The two failures here leave
