@@ -5,9 +5,11 @@
 #include <gmime/gmime.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <iconv.h>
 #include <strings.h>
+#include <utility>
 
 namespace Gullwing::Mail {
 
@@ -71,20 +73,44 @@ size_t Utf8SequenceLength(const unsigned char* text, size_t available) {
     return length;
 }
 
-std::string FallbackToUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
+bool EightBytesAreAscii(const unsigned char* text) {
+    uint64_t eight;
+    memcpy(&eight, text, sizeof eight);
+    return (eight & 0x8080808080808080ull) == 0;
+}
+
+// The length of the longest start of bytes that is UTF-8 already.
+size_t Utf8PrefixLength(std::string_view bytes) {
     auto text = reinterpret_cast<const unsigned char*>(bytes.data());
     size_t i = 0;
     while (i < bytes.size()) {
+        // Runs of ASCII, the bulk of most mail, are checked eight bytes at a time.
+        while (i + 8 <= bytes.size() && EightBytesAreAscii(text + i))
+            i += 8;
+        if (i == bytes.size())
+            break;
         size_t length = Utf8SequenceLength(text + i, bytes.size() - i);
-        if (length == 0) {
-            AppendWindows1252(text[i], &out);
-            i++;
-        } else {
-            out.append(bytes.data() + i, length);
-            i += length;
-        }
+        if (length == 0)
+            break;
+        i += length;
+    }
+    return i;
+}
+
+std::string FallbackToUtf8(std::string bytes) {
+    const std::string_view text(bytes);
+    size_t i = Utf8PrefixLength(text);
+    if (i == text.size())
+        return bytes;
+    std::string out;
+    out.reserve(text.size());
+    out.append(text.substr(0, i));
+    while (i < text.size()) {
+        AppendWindows1252(static_cast<unsigned char>(text[i]), &out);
+        i++;
+        const size_t valid = Utf8PrefixLength(text.substr(i));
+        out.append(text.substr(i, valid));
+        i += valid;
     }
     return out;
 }
@@ -143,13 +169,13 @@ std::string ConvertWithIconv(iconv_t converter, std::string_view bytes) {
 
 } // namespace
 
-std::string ConvertToUtf8(std::string_view bytes, const char* charset) {
+std::string ConvertToUtf8(std::string bytes, const char* charset) {
     if (charset == nullptr || TakesFallbackReading(charset) || !IsPlausibleCharsetName(charset))
-        return FallbackToUtf8(bytes);
+        return FallbackToUtf8(std::move(bytes));
     InitializeGMime();
     iconv_t converter = g_mime_iconv_open("UTF-8", charset);
     if (converter == iconv_t(-1))
-        return FallbackToUtf8(bytes);
+        return FallbackToUtf8(std::move(bytes));
     std::string out = ConvertWithIconv(converter, bytes);
     g_mime_iconv_close(converter);
     return out;

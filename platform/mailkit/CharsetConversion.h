@@ -4,14 +4,14 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace Gullwing::Mail {
 
 // charset may be NULL or empty (no declared set). The labels US-ASCII,
 // UTF-8, ISO-8859-1 and Windows-1252 all take the fallback reading directly:
 // mail so labelled is in practice often UTF-8 or Windows-1252 whatever the
-// label says.
-std::string ConvertToUtf8(std::string_view bytes, const char* charset);
+// label says. Bytes that are UTF-8 already come back as they are, without a
+// copy.
+std::string ConvertToUtf8(std::string bytes, const char* charset);
 
 } // namespace Gullwing::Mail

@@ -4,6 +4,8 @@
 #include "ParsedMessage.h"
 #include "StreamBytes.h"
 
+#include <utility>
+
 namespace Gullwing::Mail {
 
 MIMEMultipartContainer::MIMEMultipartContainer(const PartSource& source) : Container(source) {}
@@ -23,7 +25,7 @@ status_t MIMEMultipartContainer::GetDecodedData(BPositionIO* data) {
             text += '\n';
         text += piece;
     }
-    return WriteBytes(data, ConvertToUtf8(text, nullptr));
+    return WriteBytes(data, ConvertToUtf8(std::move(text), nullptr));
 }
 
 } // namespace Gullwing::Mail

@@ -5,6 +5,7 @@
 #include "StreamBytes.h"
 
 #include <new>
+#include <utility>
 
 namespace Gullwing::Mail {
 
@@ -18,7 +19,7 @@ status_t TextComponent::GetDecodedData(BPositionIO* data) {
     if (status != B_OK)
         return status;
     try {
-        return WriteBytes(data, ConvertToUtf8(bytes, DeclaredCharset(Part())));
+        return WriteBytes(data, ConvertToUtf8(std::move(bytes), DeclaredCharset(Part())));
     } catch (const std::bad_alloc&) {
         return B_NO_MEMORY;
     }

@@ -39,6 +39,24 @@ TEST(CharsetConversionTest, ConvertsOrFallsBackWithoutLosingText) {
         {"charset with iconv options", "caf\xe9", "utf-8//TRANSLIT", "caf\xc3\xa9"},
         {"charset path", "caf\xe9", "../../etc/passwd", "caf\xc3\xa9"},
         {"NUL bytes pass", std::string("a\0b", 3), nullptr, std::string("a\0b", 3)},
+        // ASCII is passed over eight bytes at a time: 8-bit bytes on either
+        // side of those steps.
+        {"8-bit byte after eight ASCII", "abcdefgh\xe9", nullptr, "abcdefgh\xc3\xa9"},
+        {"8-bit byte after nine ASCII", "abcdefghi\xe9z", nullptr, "abcdefghi\xc3\xa9z"},
+        {"UTF-8 across a step",
+         "abcdefg\xc3\xa9"
+         "0123456789",
+         nullptr,
+         "abcdefg\xc3\xa9"
+         "0123456789"},
+        {"stray bytes apart",
+         "\xe9"
+         "0123456789abcdef\x93"
+         "0123456",
+         "windows-1252",
+         "\xc3\xa9"
+         "0123456789abcdef\xe2\x80\x9c"
+         "0123456"},
         {"empty text", "", "koi8-r", ""},
     };
     for (const ConversionCase& c : cases) {
