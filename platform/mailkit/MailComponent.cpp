@@ -26,15 +26,16 @@ status_t Component::SetToRFC822(BPositionIO* data, uint32 length, bool) {
     if (data == nullptr)
         return B_BAD_VALUE;
     off_t start = data->Position();
-    std::string header;
+    MessageBytes header;
     status_t status = ReadHeaderBytes(data, start, length, &header);
+    const off_t end = start + off_t(header.Size());
     std::shared_ptr<const ParsedMessage> parsed;
     if (status == B_OK)
-        status = ParsedMessage::Parse(header, &parsed);
+        status = ParsedMessage::Parse(&header, &parsed);
     if (status != B_OK)
         return status;
     SetPart({parsed, parsed->Root()});
-    data->Seek(start + off_t(header.size()), SEEK_SET);
+    data->Seek(end, SEEK_SET);
     return B_OK;
 }
 

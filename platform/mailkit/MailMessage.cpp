@@ -18,11 +18,11 @@ Message::~Message() {
 
 status_t Message::SetToRFC822(BPositionIO* data, uint32 length, bool) {
     SetPart({});
-    std::string bytes;
+    MessageBytes bytes;
     m_Status = ReadBytes(data, 0, length, &bytes);
     std::shared_ptr<const ParsedMessage> parsed;
     if (m_Status == B_OK)
-        m_Status = ParsedMessage::Parse(bytes, &parsed);
+        m_Status = ParsedMessage::Parse(&bytes, &parsed);
     if (m_Status == B_OK)
         SetPart({parsed, parsed->Root()});
     return m_Status;

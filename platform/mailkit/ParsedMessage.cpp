@@ -2,6 +2,7 @@
 
 #include "GMimeLibrary.h"
 #include "PartTree.h"
+#include "StreamBytes.h"
 
 #include <new>
 
@@ -45,15 +46,15 @@ void ParsedMessage::NoteWarning(gint64, GMimeParserWarning warning, const gchar*
         static_cast<ParsedMessage*>(self)->m_NestingOverflow = true;
 }
 
-status_t ParsedMessage::Parse(std::string_view bytes,
-                              std::shared_ptr<const ParsedMessage>* parsed) {
+status_t ParsedMessage::Parse(MessageBytes* bytes, std::shared_ptr<const ParsedMessage>* parsed) {
     std::shared_ptr<ParsedMessage> message;
     try {
         message.reset(new ParsedMessage);
     } catch (const std::bad_alloc&) {
         return B_NO_MEMORY;
     }
-    GMimeStream* stream = g_mime_stream_mem_new_with_buffer(bytes.data(), bytes.size());
+    // The stream owns the bytes; the parts of the message refer to them.
+    GMimeStream* stream = g_mime_stream_mem_new_with_byte_array(bytes->TakeArray());
     GMimeParser* parser = g_mime_parser_new_with_stream(stream);
     g_object_unref(stream);
     g_mime_parser_set_format(parser, GMIME_FORMAT_MESSAGE);

@@ -6,19 +6,20 @@
 #include <gmime/gmime.h>
 
 #include <memory>
-#include <string_view>
 
 namespace Gullwing::Mail {
+
+class MessageBytes;
 
 // The object tree of one parsed message with the parser options that its
 // header values refer to. Components made from it share it, so the tree
 // lives as long as any of them.
 class ParsedMessage {
 public:
-    // Parses bytes as one RFC 822 message. B_BAD_DATA when they hold no
-    // header or nest deeper than kMaxNestingLevel, B_NO_MEMORY when memory
-    // runs out.
-    static status_t Parse(std::string_view bytes, std::shared_ptr<const ParsedMessage>* parsed);
+    // Parses bytes as one RFC 822 message, taking them over. B_BAD_DATA when
+    // they hold no header or nest deeper than kMaxNestingLevel, B_NO_MEMORY
+    // when memory runs out.
+    static status_t Parse(MessageBytes* bytes, std::shared_ptr<const ParsedMessage>* parsed);
 
     ~ParsedMessage();
     ParsedMessage(const ParsedMessage&) = delete;

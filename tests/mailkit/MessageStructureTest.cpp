@@ -149,6 +149,56 @@ TEST(MessageStructureTest, LengthLimitsWhatIsParsed) {
     EXPECT_EQ(parts[1].text, "");
 }
 
+// A memory stream that tells a size of its own, or none, or whose reads
+// claim more bytes than they were asked for.
+class MisreportingStream : public BMemoryIO {
+public:
+    MisreportingStream(const std::string& bytes, off_t toldSize, bool overclaim = false)
+        : BMemoryIO(static_cast<const void*>(bytes.data()), bytes.size()), m_ToldSize(toldSize),
+          m_Overclaim(overclaim) {}
+
+    status_t GetSize(off_t* size) const override {
+        if (m_ToldSize < 0)
+            return B_ERROR;
+        *size = m_ToldSize;
+        return B_OK;
+    }
+    ssize_t ReadAt(off_t position, void* buffer, size_t size) override {
+        const ssize_t got = BMemoryIO::ReadAt(position, buffer, size);
+        return m_Overclaim && got > 0 ? ssize_t(size) + 1 : got;
+    }
+
+private:
+    off_t m_ToldSize;
+    bool m_Overclaim;
+};
+
+TEST(MessageStructureTest, TheWholeStreamIsReadWhateverSizeItTells) {
+    // Parts larger than one read, so that reading must go on.
+    const std::string bytes = "From: a@example.org\n\n" + std::string(200000, 'x') + " last\n";
+    for (const off_t toldSize :
+         {off_t(-1), off_t(0), off_t(10), off_t(bytes.size()), off_t(bytes.size() + 100000)}) {
+        SCOPED_TRACE(toldSize);
+        MisreportingStream stream(bytes, toldSize);
+        Message message;
+        ASSERT_EQ(message.SetToRFC822(&stream, 0xFFFFFFFF, true), B_OK);
+        std::vector<VisitedPart> parts = Walk(&message);
+        ASSERT_EQ(parts.size(), 2u);
+        EXPECT_EQ(parts[1].text, bytes.substr(bytes.find("\n\n") + 2));
+    }
+}
+
+TEST(MessageStructureTest, AReadThatClaimsMoreThanItWasAskedForIsAnError) {
+    const std::string bytes = Fixture("untyped.eml");
+    MisreportingStream stream(bytes, off_t(bytes.size()), true);
+    Message message;
+    EXPECT_EQ(message.SetToRFC822(&stream, 0xFFFFFFFF, true), B_IO_ERROR);
+    EXPECT_EQ(message.HeaderAt(0), nullptr);
+    Component header;
+    EXPECT_EQ(header.SetToRFC822(&stream, 0xFFFFFFFF, true), B_IO_ERROR);
+    EXPECT_EQ(header.HeaderAt(0), nullptr);
+}
+
 TEST(MessageStructureTest, ConstructorParsesAndMayOwnTheFile) {
     auto* file = new BMallocIO;
     std::string bytes = Fixture("untyped.eml");
