@@ -7,7 +7,7 @@
 
 namespace Gullwing::Mail {
 
-Component::Component() : m_Fields(std::make_unique<HeaderFields>(nullptr)) {}
+Component::Component() = default;
 
 Component::Component(const PartSource& source) {
     Component::SetPart(source);
@@ -16,9 +16,15 @@ Component::Component(const PartSource& source) {
 Component::~Component() = default;
 
 void Component::SetPart(const PartSource& source) {
-    m_Fields = std::make_unique<HeaderFields>(source.object);
+    m_Fields.reset();
     m_Parsed = source.message;
     m_Part = source.object;
+}
+
+const HeaderFields& Component::Fields() const {
+    if (m_Fields == nullptr)
+        m_Fields = std::make_unique<HeaderFields>(m_Part);
+    return *m_Fields;
 }
 
 status_t Component::SetToRFC822(BPositionIO* data, uint32 length, bool) {
@@ -40,11 +46,11 @@ status_t Component::SetToRFC822(BPositionIO* data, uint32 length, bool) {
 }
 
 const char* Component::HeaderAt(int32 index) const {
-    return m_Fields->NameAt(index);
+    return Fields().NameAt(index);
 }
 
 const char* Component::HeaderField(const char* name, int32 index) const {
-    return m_Fields->Value(name, index);
+    return Fields().Value(name, index);
 }
 
 status_t Component::MIMEType(BMimeType* type) {

@@ -52,9 +52,13 @@ protected:
     const std::shared_ptr<const ParsedMessage>& Parsed() const { return m_Parsed; }
 
 private:
+    // The fields are read on first use: many readers of a message never ask
+    // for the header of every part.
+    const HeaderFields& Fields() const;
+
     std::shared_ptr<const ParsedMessage> m_Parsed;
     GMimeObject* m_Part = nullptr;
-    std::unique_ptr<HeaderFields> m_Fields; // never NULL
+    mutable std::unique_ptr<HeaderFields> m_Fields; // NULL until first used
 };
 
 } // namespace Gullwing::Mail
