@@ -2,6 +2,7 @@
 // parts, undoes transfer encodings and converts character sets, and the
 // tokenize mode picks the headers and the part bodies whose words count.
 #include "CWKApp.h"
+#include "WordBuilder.h"
 
 #include <DataIO.h>
 #include <MailComponent.h>
@@ -10,11 +11,11 @@
 #include <MimeType.h>
 #include <TextComponent.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <iterator>
 #include <set>
 #include <string>
+#include <string_view>
 
 using Gullwing::Mail::Component;
 using Gullwing::Mail::Container;
@@ -68,17 +69,6 @@ status_t UnknownModeError(TokenizeModes mode, const char* optionalFileName, char
     return B_BAD_VALUE;
 }
 
-// AddWordsToSet takes a 32-bit length; text longer than that (possible only
-// after charset conversion of a huge message) goes in pieces.
-void AddTextWords(CWKApp& app, const char* text, size_t length, WordSet& words) {
-    do {
-        const uint32 piece = uint32(std::min<size_t>(length, UINT32_MAX));
-        app.AddWordsToSet(text, piece, words);
-        text += piece;
-        length -= piece;
-    } while (length > 0);
-}
-
 std::string LowerCase(const char* text) {
     std::string lowered(text);
     for (char& c : lowered) {
@@ -89,30 +79,27 @@ std::string LowerCase(const char* text) {
 }
 
 // The text of a header: the names of its first kMaxHeaderFields fields and
-// up to kMaxFieldValues values of each. The strings are cut into words in
-// one pass; the NUL after each ends a word as the string's end would.
+// up to kMaxFieldValues values of each, every string a text of its own.
 // Values are looked up by name, without regard to case, so every field of
 // one name yields the same values: they are taken for its first field only,
 // which gives the same words and keeps a header of a thousand like-named
 // fields from costing a million lookups.
-void AddHeaderWords(CWKApp& app, const Component& part, WordSet& words) {
-    std::string text;
+void AddHeaderWords(const Component& part, WordBuilder& words) {
     std::set<std::string> namesRead;
     for (int32 i = 0; i < kMaxHeaderFields; i++) {
         const char* name = part.HeaderAt(i);
         if (name == nullptr)
             break;
-        text.append(name).push_back('\0');
+        words.AddText(name);
         if (!namesRead.insert(LowerCase(name)).second)
             continue;
         for (int32 j = 0; j < kMaxFieldValues; j++) {
             const char* value = part.HeaderField(name, j);
             if (value == nullptr)
                 break;
-            text.append(value).push_back('\0');
+            words.AddText(value);
         }
     }
-    AddTextWords(app, text.data(), text.size(), words);
 }
 
 // Types as BMimeType compares them: text/plain is that type alone, the
@@ -134,21 +121,118 @@ bool ReadsBody(Bodies bodies, const BMimeType& type) {
 }
 
 // The decoded body, gathered in memory and cut into words in one piece.
-status_t AddBodyWords(CWKApp& app, Component& part, WordSet& words) {
+status_t AddBodyWords(Component& part, WordBuilder& words) {
     BMallocIO body;
     body.SetBlockSize(kBodyBlockSize);
     const status_t status = part.GetDecodedData(&body);
     if (status == B_OK)
-        AddTextWords(app, static_cast<const char*>(body.Buffer()), body.BufferLength(), words);
+        words.AddText(
+            std::string_view(static_cast<const char*>(body.Buffer()), body.BufferLength()));
     return status;
+}
+
+// One walk over the parts of a message, depth-first, gathering the words of
+// the parts and headers that the mode reads.
+class PartWalker {
+public:
+    PartWalker(const ModeReading& reading, const char* optionalFileName, WordBuilder& words,
+               char* errorMessage)
+        : m_Reading(reading), m_FileName(optionalFileName), m_Words(words),
+          m_ErrorMessage(errorMessage) {}
+
+    // The words of part and of every part below it. headerRead: the part's
+    // own header fields are in the builder already.
+    status_t Visit(Component* part, int level, bool headerRead = false) {
+        if (part == nullptr)
+            return B_OK;
+        if (m_Reading.headers && !headerRead)
+            AddHeaderWords(*part, m_Words);
+
+        BMimeType type;
+        status_t status = part->MIMEType(&type);
+        if (status != B_OK) {
+            snprintf(m_ErrorMessage, kErrorMessageSize,
+                     "CWKApp::RecursivelyTokenizeMailComponent: Unable to get MIME type at level "
+                     "%d in \"%s\"",
+                     level, NameOrEmpty(m_FileName));
+            return status;
+        }
+        if (type.Type() == nullptr && dynamic_cast<TextComponent*>(part) != nullptr)
+            type.SetTo("text/plain");
+
+        if (ReadsBody(m_Reading.bodies, type))
+            status = AddBodyWords(*part, m_Words);
+
+        // The part's result is that of the last step taken: a container's own
+        // body (its preamble and epilogue) gives way to the visits of its
+        // sub-parts, which end at the first one that fails.
+        auto* container = dynamic_cast<Container*>(part);
+        const int32 count = container != nullptr ? container->CountComponents() : 0;
+        for (int32 i = 0; i < count; i++) {
+            status = Visit(container->GetComponent(i), level + 1);
+            if (status != B_OK)
+                break;
+        }
+        return status;
+    }
+
+private:
+    const ModeReading& m_Reading;
+    const char* m_FileName;
+    WordBuilder& m_Words;
+    char* m_ErrorMessage;
+};
+
+// The header read on its own, as mode JustHeader reads it.
+status_t AddTopHeaderWords(BPositionIO* stream, WordBuilder& words) {
+    Component header;
+    const status_t status = header.SetToRFC822(stream, kWholeStream, true);
+    if (status < 0)
+        return status;
+    AddHeaderWords(header, words);
+    return status;
+}
+
+// The header modes read the top header, then walk the message, whose level
+// 0 has that header again. A header reads the same with its body as alone,
+// so the message is parsed once and its header read once. When the message
+// cannot be parsed, the header is read on its own, so that the failure and
+// the words found before it are those of reading the header first.
+status_t AddHeaderAndPartWords(BPositionIO* stream, PartWalker& walker, WordBuilder& words) {
+    const off_t start = stream->Seek(0, SEEK_SET);
+    if (start < 0)
+        return status_t(start);
+    Message message(nullptr, false);
+    const status_t status = message.SetToRFC822(stream, kWholeStream, true);
+    if (status < 0) {
+        const status_t headerStatus = AddTopHeaderWords(stream, words);
+        return headerStatus < 0 ? headerStatus : status;
+    }
+    AddHeaderWords(message, words);
+    return walker.Visit(&message, 0, true);
+}
+
+status_t AddPartWords(const ModeReading& reading, BPositionIO* stream, PartWalker& walker,
+                      WordBuilder& words) {
+    // A mode that reads no bodies reads the top header alone.
+    if (reading.bodies == Bodies::None) {
+        const off_t start = stream->Seek(0, SEEK_SET);
+        return start < 0 ? status_t(start) : AddTopHeaderWords(stream, words);
+    }
+    if (reading.headers)
+        return AddHeaderAndPartWords(stream, walker, words);
+    // The message is read from the start of the stream, wherever it stands.
+    Message message(nullptr, false);
+    const status_t status = message.SetToRFC822(stream, kWholeStream, true);
+    if (status < 0)
+        return status;
+    return walker.Visit(&message, 0);
 }
 
 } // namespace
 
 status_t CWKApp::TokenizeParts(BPositionIO* stream, const char* optionalFileName, WordSet& words,
                                char* errorMessage) {
-    Component header;
-    Message message(nullptr, false);
     // The text of every failure below that has no text of its own.
     snprintf(errorMessage, kErrorMessageSize,
              "CWKApp::TokenizeParts: While getting e-mail headers, had problems with \"%s\"",
@@ -159,24 +243,11 @@ status_t CWKApp::TokenizeParts(BPositionIO* stream, const char* optionalFileName
     if (stream == nullptr)
         return B_BAD_VALUE;
 
-    status_t status = B_OK;
-    if (reading->headers) {
-        const off_t start = stream->Seek(0, SEEK_SET);
-        if (start < 0)
-            return status_t(start);
-        status = header.SetToRFC822(stream, kWholeStream, true);
-        if (status < 0)
-            return status;
-        AddHeaderWords(*this, header, words);
-    }
-    if (m_TokenizeMode == JustHeader)
-        return status;
-
-    // The message is read from the start of the stream, wherever it stands.
-    status = message.SetToRFC822(stream, kWholeStream, true);
-    if (status < 0)
-        return status;
-    return RecursivelyTokenizeMailComponent(&message, optionalFileName, words, errorMessage, 0);
+    WordBuilder builder(m_WordDelimiters, words);
+    PartWalker walker(*reading, optionalFileName, builder, errorMessage);
+    const status_t status = AddPartWords(*reading, stream, walker, builder);
+    builder.Finish();
+    return status;
 }
 
 status_t CWKApp::RecursivelyTokenizeMailComponent(Component* part, const char* optionalFileName,
@@ -186,35 +257,9 @@ status_t CWKApp::RecursivelyTokenizeMailComponent(Component* part, const char* o
     const ModeReading* reading = PartModeReading(m_TokenizeMode);
     if (reading == nullptr)
         return UnknownModeError(m_TokenizeMode, optionalFileName, errorMessage);
-
-    if (reading->headers)
-        AddHeaderWords(*this, *part, words);
-
-    BMimeType type;
-    status_t status = part->MIMEType(&type);
-    if (status != B_OK) {
-        snprintf(errorMessage, kErrorMessageSize,
-                 "CWKApp::RecursivelyTokenizeMailComponent: Unable to get MIME type at level %d "
-                 "in \"%s\"",
-                 level, NameOrEmpty(optionalFileName));
-        return status;
-    }
-    if (type.Type() == nullptr && dynamic_cast<TextComponent*>(part) != nullptr)
-        type.SetTo("text/plain");
-
-    if (ReadsBody(reading->bodies, type))
-        status = AddBodyWords(*this, *part, words);
-
-    // The part's result is that of the last step taken: a container's own
-    // body (its preamble and epilogue) gives way to the visits of its
-    // sub-parts, which end at the first one that fails.
-    auto* container = dynamic_cast<Container*>(part);
-    const int32 count = container != nullptr ? container->CountComponents() : 0;
-    for (int32 i = 0; i < count; i++) {
-        status = RecursivelyTokenizeMailComponent(container->GetComponent(i), optionalFileName,
-                                                  words, errorMessage, level + 1);
-        if (status != B_OK)
-            break;
-    }
+    WordBuilder builder(m_WordDelimiters, words);
+    PartWalker walker(*reading, optionalFileName, builder, errorMessage);
+    const status_t status = walker.Visit(part, level);
+    builder.Finish();
     return status;
 }

@@ -2,14 +2,12 @@
 // every tokenize mode, and mode Whole, which reads the raw stream and undoes
 // quoted-printable escapes on the way.
 #include "CWKApp.h"
-#include "PendingWords.h"
+#include "WordBuilder.h"
 
 #include <DataIO.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <string_view>
 
 const char* const g_TokenizeModeNames[g_TokenizeModeCount] = {
     "Whole",    "PlainText",         "PlainTextAndHeader", "AnyText", "AnyTextAndHeader",
@@ -25,77 +23,6 @@ constexpr size_t kReadBufferSize = 16384;
 const char* NameOrEmpty(const char* name) {
     return name != nullptr ? name : "";
 }
-
-// Cuts words out of bytes for a set. Only the first g_MaxWordLength bytes of a run are stored: a
-// longer run can still make a word when everything past that limit is trailing periods.
-class WordBuilder {
-public:
-    WordBuilder(const char* delimiters, WordSet& words) : m_Pending(words) {
-        for (int byte = 0; byte < 256; byte++) {
-            // Bytes from 0x80 on are always word bytes and keep their case.
-            const uint8 lowered =
-                byte >= 'A' && byte <= 'Z' ? uint8(byte - 'A' + 'a') : uint8(byte);
-            m_EndsWord[byte] = lowered < 0x80 && delimiters[lowered] != 0;
-            m_Lowered[byte] = lowered;
-        }
-    }
-
-    // The run lengths live in locals here: stores into the run bytes could
-    // otherwise alias them and force a reload for every byte.
-    void AddAll(const char* bytes, size_t length) {
-        size_t runLength = m_RunLength;
-        size_t keptLength = m_KeptLength;
-        for (size_t i = 0; i < length; i++) {
-            const uint8 byte = uint8(bytes[i]);
-            if (m_EndsWord[byte]) {
-                KeepWord(keptLength);
-                runLength = 0;
-                keptLength = 0;
-                continue;
-            }
-            const uint8 lowered = m_Lowered[byte];
-            // Bytes past the limit land in the spare last byte of the run.
-            m_Run[std::min(runLength, g_MaxWordLength)] = char(lowered);
-            runLength++;
-            if (lowered != '.')
-                keptLength = runLength;
-        }
-        m_RunLength = runLength;
-        m_KeptLength = keptLength;
-    }
-
-    void Add(uint8 byte) { AddAll(reinterpret_cast<const char*>(&byte), 1); }
-
-    // Closes the last word and puts every word into the set.
-    void Finish() {
-        KeepWord(m_KeptLength);
-        m_RunLength = 0;
-        m_KeptLength = 0;
-        m_Pending.Flush();
-    }
-
-    // Puts the words completed so far into the set and drops the current one.
-    void FinishCompletedWords() {
-        m_RunLength = 0;
-        m_KeptLength = 0;
-        m_Pending.Flush();
-    }
-
-private:
-    // The run without its trailing periods is a word when it is 1 to
-    // g_MaxWordLength bytes long.
-    void KeepWord(size_t keptLength) {
-        if (keptLength >= 1 && keptLength <= g_MaxWordLength)
-            m_Pending.Add(std::string_view(m_Run, keptLength));
-    }
-
-    PendingWords m_Pending;
-    bool m_EndsWord[256];
-    uint8 m_Lowered[256];
-    char m_Run[g_MaxWordLength + 1];
-    size_t m_RunLength = 0;  // bytes in the current run, stored or not
-    size_t m_KeptLength = 0; // run length up to its last byte that is not '.'
-};
 
 int HexValue(uint8 byte) {
     if (byte >= '0' && byte <= '9')

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace Gullwing::Mail;
 using namespace mail_test;
@@ -21,6 +22,17 @@ struct HeaderHolder {
     Component component;
     status_t status;
 };
+
+// Every field name of a part, each followed by its values.
+std::vector<std::string> FieldsOf(const Component& part) {
+    std::vector<std::string> fields;
+    for (int32 i = 0; const char* name = part.HeaderAt(i); i++) {
+        fields.push_back(std::string("name: ") + name);
+        for (int32 j = 0; const char* value = part.HeaderField(name, j); j++)
+            fields.push_back(std::string("value: ") + value);
+    }
+    return fields;
+}
 
 struct ValueCase {
     const char* fixture;
@@ -107,6 +119,42 @@ TEST(HeaderTest, ReadsFromTheCurrentPositionAndStopsAfterTheHeader) {
     // A header on its own has no body to decode.
     BMallocIO buffer;
     EXPECT_EQ(component.GetDecodedData(&buffer), B_NO_INIT);
+}
+
+TEST(HeaderTest, AHeaderReadsAloneAsItDoesAtTheTopOfItsMessage) {
+    // Whatever follows the empty line, the header read on its own holds the
+    // fields and values of the parsed message's own header, so a reader may
+    // take either.
+    std::vector<std::string> inputs = {
+        "From: a@example.org\nSubject: s\n\nBody: looks like a field\n\nX-More: too\n",
+        "From: a@example.org\r\nSubject: s\r\n\r\nBody: looks like a field\r\n",
+        "From: a@example.org\nSubject: s\n\r\nBody: after a CR LF line\n",
+        "Subject: s\n\n folded-looking body\n\tand more\n",
+        "From sender@example.org Mon Jan  1 00:00:00 2001\nFrom: x@example.org\n\nbody\n",
+        "Subject: x\nnot a field\nTo: c@example.org\n\nbody\n",
+        "Subject: no empty line\nTo: c@example.org",
+        "Subject: folded\n line two\n\tline three\n\nbody\n",
+        "Subject: =?utf-8?q?M=C3=BCnchen?=\nX-Latin: caf\xe9\n\nbody\n",
+        std::string("Subject: a") + '\0' + "b\nTo: c@example.org\n\nbody\n",
+        "Content-Type: multipart/mixed; boundary=b\nSubject: m\n\n--b\nContent-Type: "
+        "text/plain\nX-Part: p\n\ntext\n--b--\n",
+        "Content-Type: message/rfc822\nSubject: outer\n\nSubject: inner\n\nbody\n",
+        "X-Long: " + std::string(70000, 'a') + "\nSubject: after a long field\n\nbody\n",
+    };
+    for (const char* fixture :
+         {"8bit-headers.eml", "alternative.eml", "attached-message.eml", "bad-base64.eml",
+          "bad-charset.eml", "charsets.eml", "crlf.eml", "encodings.eml", "many-fields.eml",
+          "missing-closing-boundary.eml", "no-boundary.eml", "nul-bytes.eml", "untyped.eml",
+          "wrong-boundary.eml"})
+        inputs.push_back(Fixture(fixture));
+    for (const std::string& input : inputs) {
+        SCOPED_TRACE(input.substr(0, 60));
+        HeaderHolder alone(input);
+        ParsedBytes whole(input);
+        ASSERT_EQ(alone.status, B_OK);
+        ASSERT_EQ(whole.status, B_OK);
+        EXPECT_EQ(FieldsOf(alone.component), FieldsOf(whole.message));
+    }
 }
 
 TEST(HeaderTest, TheTypeOfAHeaderIsItsContentType) {

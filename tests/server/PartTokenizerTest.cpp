@@ -236,6 +236,42 @@ TEST_F(PartTokenizerTest, JustHeaderYieldsExactlyTheTopHeaderWords) {
         EXPECT_TRUE(withParts.count(word)) << word;
 }
 
+TEST_F(PartTokenizerTest, HeaderModesReadTheTopHeaderThenWalkTheWholeMessage) {
+    // The words of the header on its own (as mode JustHeader reads it) and
+    // of the walk over the parsed message, which meets that header again at
+    // its level 0.
+    const char* fixtures[] = {"8bit-headers.eml", "alternative.eml", "attached-message.eml",
+                              "charsets.eml",     "crlf.eml",        "encodings.eml",
+                              "many-fields.eml",  "nul-bytes.eml",   "untyped.eml"};
+    for (const char* fixture : fixtures) {
+        const std::string text = Fixture(fixture);
+        const WordSet topHeader = WordsOf(text, JustHeader);
+        for (TokenizeModes mode : {PlainTextAndHeader, AnyTextAndHeader, AllPartsAndHeader}) {
+            SCOPED_TRACE(std::string(fixture) + " in mode " + g_TokenizeModeNames[mode]);
+            BMemoryIO stream(text.data(), text.size());
+            Gullwing::Mail::Message message;
+            ASSERT_EQ(message.SetToRFC822(&stream, 0xFFFFFFFF, true), B_OK);
+            WordSet expected = topHeader;
+            m_App->m_TokenizeMode = mode;
+            ASSERT_EQ(
+                m_App->RecursivelyTokenizeMailComponent(&message, "m", expected, m_ErrorText, 0),
+                B_OK);
+            EXPECT_EQ(WordsOf(text, mode), expected);
+        }
+    }
+}
+
+TEST_F(PartTokenizerTest, WordsJoinThoseAlreadyInTheSet) {
+    for (TokenizeModes mode : kPartModes) {
+        SCOPED_TRACE(g_TokenizeModeNames[mode]);
+        WordSet words = {"aaa", "lunch", "zzz"};
+        ASSERT_EQ(Tokenize(Fixture("alternative.eml"), mode, words), B_OK) << m_ErrorText;
+        WordSet expected = WordsOf(Fixture("alternative.eml"), mode);
+        expected.insert({"aaa", "lunch", "zzz"});
+        EXPECT_EQ(words, expected);
+    }
+}
+
 TEST_F(PartTokenizerTest, TypesCompareAsMimeTypesDo) {
     struct Case {
         const char* contentType;

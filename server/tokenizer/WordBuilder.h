@@ -1,0 +1,97 @@
+// WordBuilder: cuts bytes into words by the word rules and gathers them for a
+// WordSet.
+#pragma once
+
+#include "PendingWords.h"
+#include "WordSet.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
+
+// Bytes go in piece by piece; a word may run on from one piece into the next
+// until a delimiter, EndWord or Finish closes it. The words reach the set in
+// Finish, so one builder for a whole message inserts them all in one sorted
+// pass. Only the first g_MaxWordLength bytes of a run are stored: a longer
+// run can still make a word when everything past that limit is trailing
+// periods.
+class WordBuilder {
+public:
+    // delimiters: the 128-byte table of CWKApp::m_WordDelimiters.
+    WordBuilder(const char* delimiters, WordSet& words) : m_Pending(words) {
+        for (int byte = 0; byte < 256; byte++) {
+            // Bytes from 0x80 on are always word bytes and keep their case.
+            const uint8 lowered =
+                byte >= 'A' && byte <= 'Z' ? uint8(byte - 'A' + 'a') : uint8(byte);
+            m_EndsWord[byte] = lowered < 0x80 && delimiters[lowered] != 0;
+            m_Lowered[byte] = lowered;
+        }
+    }
+
+    // The run lengths live in locals here: stores into the run bytes could
+    // otherwise alias them and force a reload for every byte.
+    void AddAll(const char* bytes, size_t length) {
+        size_t runLength = m_RunLength;
+        size_t keptLength = m_KeptLength;
+        for (size_t i = 0; i < length; i++) {
+            const uint8 byte = uint8(bytes[i]);
+            if (m_EndsWord[byte]) {
+                KeepWord(keptLength);
+                runLength = 0;
+                keptLength = 0;
+                continue;
+            }
+            const uint8 lowered = m_Lowered[byte];
+            // Bytes past the limit land in the spare last byte of the run.
+            m_Run[std::min(runLength, g_MaxWordLength)] = char(lowered);
+            runLength++;
+            if (lowered != '.')
+                keptLength = runLength;
+        }
+        m_RunLength = runLength;
+        m_KeptLength = keptLength;
+    }
+
+    void Add(uint8 byte) { AddAll(reinterpret_cast<const char*>(&byte), 1); }
+
+    // Closes the current word, as the end of a text does.
+    void EndWord() {
+        KeepWord(m_KeptLength);
+        m_RunLength = 0;
+        m_KeptLength = 0;
+    }
+
+    // A text of its own: its words end with it.
+    void AddText(std::string_view text) {
+        AddAll(text.data(), text.size());
+        EndWord();
+    }
+
+    // Closes the last word and puts every word into the set.
+    void Finish() {
+        EndWord();
+        m_Pending.Flush();
+    }
+
+    // Puts the words completed so far into the set and drops the current one.
+    void FinishCompletedWords() {
+        m_RunLength = 0;
+        m_KeptLength = 0;
+        m_Pending.Flush();
+    }
+
+private:
+    // The run without its trailing periods is a word when it is 1 to
+    // g_MaxWordLength bytes long.
+    void KeepWord(size_t keptLength) {
+        if (keptLength >= 1 && keptLength <= g_MaxWordLength)
+            m_Pending.Add(std::string_view(m_Run, keptLength));
+    }
+
+    PendingWords m_Pending;
+    bool m_EndsWord[256];
+    uint8 m_Lowered[256];
+    char m_Run[g_MaxWordLength + 1];
+    size_t m_RunLength = 0;  // bytes in the current run, stored or not
+    size_t m_KeptLength = 0; // run length up to its last byte that is not '.'
+};
