@@ -41,6 +41,17 @@ bool FindNewestResult(const BMessage& reply, float* ratio) {
     return reply.FindFloat(g_ResultName, count - 1, ratio) == B_OK;
 }
 
+// Records the ratio of a successful evaluation on the file it came from.
+// Marking the file is a courtesy: a volume without attributes or a read-only
+// one still gets its evaluation.
+void MarkEvaluatedFile(BFile& file, const BMessage& replyMessage) {
+    float ratio;
+    if (!FindNewestResult(replyMessage, &ratio))
+        return;
+    file.WriteAttr(g_AttributeNameSpamRatio, B_FLOAT_TYPE, 0, &ratio, sizeof ratio);
+    RemoveSpamPrefixFromSubjectAttribute(&file);
+}
+
 } // namespace
 
 status_t RemoveSpamPrefixFromSubjectAttribute(BNode* node) {
@@ -71,13 +82,18 @@ status_t CWKApp::EvaluateFile(const char* pathName, BMessage* replyMessage, char
         return status;
     }
     status = EvaluatePositionIO(&file, pathName, replyMessage, errorMessage);
-    float ratio;
-    if (status == B_OK && FindNewestResult(*replyMessage, &ratio)) {
-        // Marking the file is a courtesy: a volume without attributes or a
-        // read-only one still gets its evaluation.
-        file.WriteAttr(g_AttributeNameSpamRatio, B_FLOAT_TYPE, 0, &ratio, sizeof ratio);
-        RemoveSpamPrefixFromSubjectAttribute(&file);
-    }
+    if (status == B_OK)
+        MarkEvaluatedFile(file, *replyMessage);
+    return status;
+}
+
+status_t EvaluateFileWords(const CWKApp& app, BFile& file, const char* pathName,
+                           const WordSet& words, const WordRecords& records, BMessage* replyMessage,
+                           char* errorMessage) {
+    const status_t status =
+        EvaluateWords(app, words, records, pathName, replyMessage, errorMessage);
+    if (status == B_OK)
+        MarkEvaluatedFile(file, *replyMessage);
     return status;
 }
 

@@ -117,6 +117,17 @@ status_t AddWordToReply(BMessage* replyMessage, const WordAndRatioStruct& record
     return status;
 }
 
+// A reply is where the evaluation's results go; without one there is
+// nothing to evaluate for.
+status_t CheckReply(const BMessage* replyMessage, const char* optionalFileName,
+                    char* errorMessage) {
+    if (replyMessage != nullptr)
+        return B_OK;
+    snprintf(errorMessage, kErrorMessageSize, "No reply message given for the evaluation of \"%s\"",
+             NameOrEmpty(optionalFileName));
+    return B_BAD_VALUE;
+}
+
 } // namespace
 
 bool WordAndRatioStruct::operator()(const WordAndRatioStruct& a,
@@ -140,40 +151,42 @@ double ChiSquaredProbability(double chiSquared, int degreesOfFreedom) {
 // The records go through the standard heap operations, one push per word and
 // one pop per word used. Their sift steps, with strict comparisons, decide
 // which of equally extreme words are used and in which order they come out.
-status_t CWKApp::EvaluatePositionIO(BPositionIO* stream, const char* optionalFileName,
-                                    BMessage* replyMessage, char* errorMessage) {
-    if (replyMessage == nullptr) {
-        snprintf(errorMessage, kErrorMessageSize,
-                 "No reply message given for the evaluation of \"%s\"",
-                 NameOrEmpty(optionalFileName));
-        return B_BAD_VALUE;
+WordRecords FindWordRecords(const CWKApp& app, const WordSet& words) {
+    WordRecords records;
+    records.reserve(words.size());
+    for (const std::string& word : words) {
+        const auto found = app.m_WordMap.find(word);
+        records.push_back(found != app.m_WordMap.end() ? &found->second : nullptr);
     }
-    WordSet words;
-    status_t status = GetWordsFromPositionIO(stream, optionalFileName, words, errorMessage);
+    return records;
+}
+
+status_t EvaluateWords(const CWKApp& app, const WordSet& words, const WordRecords& records,
+                       const char* optionalFileName, BMessage* replyMessage, char* errorMessage) {
+    status_t status = CheckReply(replyMessage, optionalFileName, errorMessage);
     if (status != B_OK)
         return status;
-
-    const double genuineTotal = TotalOrOne(m_TotalGenuineMessages);
-    const double spamTotal = TotalOrOne(m_TotalSpamMessages);
+    const double genuineTotal = TotalOrOne(app.m_TotalGenuineMessages);
+    const double spamTotal = TotalOrOne(app.m_TotalSpamMessages);
     const WordAndRatioStruct lessExtreme{};
     std::vector<WordAndRatioStruct> heap;
     heap.reserve(words.size());
+    auto record = records.begin();
     for (const std::string& word : words) {
-        const auto found = m_WordMap.find(word);
-        const double probability = found != m_WordMap.end()
-                                       ? WordProbability(found->second, genuineTotal, spamTotal)
-                                       : 0.5;
+        const StatisticsStruct* statistics = *record++;
+        const double probability =
+            statistics != nullptr ? WordProbability(*statistics, genuineTotal, spamTotal) : 0.5;
         heap.push_back(WordAndRatioStruct{probability, &word});
         std::push_heap(heap.begin(), heap.end(), lessExtreme);
     }
 
-    LogSums sums(m_SmallestUseableDouble);
+    LogSums sums(app.m_SmallestUseableDouble);
     while (!heap.empty() && size_t(sums.Count()) < kMaximumWordsUsed) {
         std::pop_heap(heap.begin(), heap.end(), lessExtreme);
-        const WordAndRatioStruct record = heap.back();
+        const WordAndRatioStruct used = heap.back();
         heap.pop_back();
-        sums.Add(record.probability);
-        status = AddWordToReply(replyMessage, record);
+        sums.Add(used.probability);
+        status = AddWordToReply(replyMessage, used);
         if (status != B_OK) {
             snprintf(errorMessage, kErrorMessageSize,
                      "Unable to add the words of \"%s\" to the reply message",
@@ -184,7 +197,7 @@ status_t CWKApp::EvaluatePositionIO(BPositionIO* stream, const char* optionalFil
     sums.Finish();
 
     double ratio;
-    switch (m_ScoringMode) {
+    switch (app.m_ScoringMode) {
     case Robinson:
         ratio = RobinsonRatio(sums);
         break;
@@ -202,4 +215,17 @@ status_t CWKApp::EvaluatePositionIO(BPositionIO* stream, const char* optionalFil
                  "Unable to add the spam ratio of \"%s\" to the reply message",
                  NameOrEmpty(optionalFileName));
     return status;
+}
+
+status_t CWKApp::EvaluatePositionIO(BPositionIO* stream, const char* optionalFileName,
+                                    BMessage* replyMessage, char* errorMessage) {
+    status_t status = CheckReply(replyMessage, optionalFileName, errorMessage);
+    if (status != B_OK)
+        return status;
+    WordSet words;
+    status = GetWordsFromPositionIO(stream, optionalFileName, words, errorMessage);
+    if (status != B_OK)
+        return status;
+    return EvaluateWords(*this, words, FindWordRecords(*this, words), optionalFileName,
+                         replyMessage, errorMessage);
 }

@@ -2,7 +2,16 @@
 // combined over the most telling words.
 #pragma once
 
+#include "WordSet.h"
+#include "WordStore.h"
+
+#include <SupportDefs.h>
+
 #include <string>
+#include <vector>
+
+class BMessage;
+class CWKApp;
 
 // One word of a message under evaluation: its spam probability and the word
 // as held in the message's WordSet (not a copy). As a function object it is
@@ -18,6 +27,19 @@ struct WordAndRatioStruct {
 // The probability that a chi-squared variable with the given even degrees of
 // freedom is at least chiSquared; -1.0 for odd degrees of freedom.
 double ChiSquaredProbability(double chiSquared, int degreesOfFreedom);
+
+// The database record of every word of a message, in the order of its
+// WordSet; NULL for a word that the database does not hold.
+using WordRecords = std::vector<const StatisticsStruct*>;
+
+// Looks every word up in the word database, once.
+WordRecords FindWordRecords(const CWKApp& app, const WordSet& words);
+
+// Scores the words of one message with their records, as EvaluatePositionIO
+// does once it has them: adds the words used, their probabilities and the
+// spam ratio to replyMessage. optionalFileName is only used in error texts.
+status_t EvaluateWords(const CWKApp& app, const WordSet& words, const WordRecords& records,
+                       const char* optionalFileName, BMessage* replyMessage, char* errorMessage);
 
 // The reply field holding the spam ratio: "result".
 extern const char* const g_ResultName;
