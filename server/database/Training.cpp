@@ -6,6 +6,7 @@
 #include "CWKApp.h"
 #include "DatabaseFile.h"
 #include "ErrorReporting.h"
+#include "FileEvaluation.h"
 
 #include <DataIO.h>
 #include <File.h>
@@ -103,14 +104,46 @@ __attribute__((format(printf, 2, 3))) void ShowNote(char* errorMessage, const ch
     DisplayErrorMessage(errorMessage, 0, kNoteTitle);
 }
 
-} // namespace
+// What training one message leaves: its words and their records in the
+// database, so that the message can be scored without reading or looking
+// them up again. counted is false when the message was skipped as already
+// classified, and then nothing was read.
+struct TrainedMessage {
+    WordSet words;
+    WordRecords records;
+    bool counted = false;
+};
 
-status_t CWKApp::AddPositionIOToDatabase(bool spam, BPositionIO* stream,
-                                         const char* optionalFileName, char* errorMessage) {
+// Counts every word of a message under its class, taking it out of the other
+// class when the message is re-classified.
+status_t CountWords(CWKApp& app, bool spam, bool reclassifying, uint32 serialNumber,
+                    const char* name, TrainedMessage& message, char* errorMessage) {
+    message.records.reserve(message.words.size());
+    for (const std::string& word : message.words) {
+        StatisticsStruct* statistics = FindOrAddWord(app, word);
+        if (statistics == nullptr) {
+            snprintf(errorMessage, kErrorMessageSize,
+                     "Failed to insert new database entry for word \"%s\", while processing file "
+                     "\"%s\"",
+                     word.c_str(), name);
+            return B_NO_MEMORY;
+        }
+        statistics->age = serialNumber;
+        Increment(spam ? statistics->spamCount : statistics->genuineCount);
+        if (reclassifying)
+            DecrementIfPositive(spam ? statistics->genuineCount : statistics->spamCount);
+        message.records.push_back(statistics);
+    }
+    return B_OK;
+}
+
+// Counts the message's words under its class.
+status_t TrainMessage(CWKApp& app, bool spam, BPositionIO* stream, const char* optionalFileName,
+                      TrainedMessage& message, char* errorMessage) {
     const char* name = NameOrEmpty(optionalFileName);
     // Summed in 64 bits: totals read from a file could wrap a 32-bit sum
     // back into the allowed range.
-    const uint64 messageSum = uint64(m_TotalSpamMessages) + m_TotalGenuineMessages;
+    const uint64 messageSum = uint64(app.m_TotalSpamMessages) + app.m_TotalGenuineMessages;
     if (messageSum >= kDatabaseFullSum) {
         snprintf(errorMessage, kErrorMessageSize,
                  "The database is full!  There are %llu messages in it and we can't add any more "
@@ -122,7 +155,7 @@ status_t CWKApp::AddPositionIOToDatabase(bool spam, BPositionIO* stream,
 
     bool reclassifying = false;
     const Classification previous =
-        m_IgnorePreviousClassification ? Classification::None : PreviousClassification(stream);
+        app.m_IgnorePreviousClassification ? Classification::None : PreviousClassification(stream);
     if (previous != Classification::None) {
         const bool previouslySpam = previous == Classification::Spam;
         if (previouslySpam == spam) {
@@ -136,53 +169,50 @@ status_t CWKApp::AddPositionIOToDatabase(bool spam, BPositionIO* stream,
         reclassifying = true;
     }
 
-    WordSet words;
-    status_t status = GetWordsFromPositionIO(stream, optionalFileName, words, errorMessage);
+    status_t status =
+        app.GetWordsFromPositionIO(stream, optionalFileName, message.words, errorMessage);
     if (status != B_OK)
         return status;
 
-    m_DatabaseHasChanged = true;
-    uint32& addedTotal = spam ? m_TotalSpamMessages : m_TotalGenuineMessages;
-    uint32& otherTotal = spam ? m_TotalGenuineMessages : m_TotalSpamMessages;
+    message.counted = true;
+    app.m_DatabaseHasChanged = true;
+    uint32& addedTotal = spam ? app.m_TotalSpamMessages : app.m_TotalGenuineMessages;
+    uint32& otherTotal = spam ? app.m_TotalGenuineMessages : app.m_TotalSpamMessages;
     addedTotal++;
     if (reclassifying)
         DecrementIfPositive(otherTotal);
     WriteClassification(stream, spam);
+    return CountWords(app, spam, reclassifying, serialNumber, name, message, errorMessage);
+}
 
-    for (const std::string& word : words) {
-        StatisticsStruct* statistics = FindOrAddWord(*this, word);
-        if (statistics == nullptr) {
-            snprintf(errorMessage, kErrorMessageSize,
-                     "Failed to insert new database entry for word \"%s\", while processing file "
-                     "\"%s\"",
-                     word.c_str(), name);
-            return B_NO_MEMORY;
-        }
-        statistics->age = serialNumber;
-        Increment(spam ? statistics->spamCount : statistics->genuineCount);
-        if (reclassifying)
-            DecrementIfPositive(spam ? statistics->genuineCount : statistics->spamCount);
-    }
-    return B_OK;
+} // namespace
+
+status_t CWKApp::AddPositionIOToDatabase(bool spam, BPositionIO* stream,
+                                         const char* optionalFileName, char* errorMessage) {
+    TrainedMessage message;
+    return TrainMessage(*this, spam, stream, optionalFileName, message, errorMessage);
 }
 
 status_t CWKApp::AddFileToDatabase(bool spam, const char* pathName, char* errorMessage) {
-    status_t status;
-    {
-        BFile file(pathName, B_READ_ONLY);
-        status = file.InitCheck();
-        if (status != B_OK) {
-            snprintf(errorMessage, kErrorMessageSize, "Unable to open file \"%s\" for reading",
-                     NameOrEmpty(pathName));
-            return status;
-        }
-        status = AddPositionIOToDatabase(spam, &file, pathName, errorMessage);
+    BFile file(pathName, B_READ_ONLY);
+    status_t status = file.InitCheck();
+    if (status != B_OK) {
+        snprintf(errorMessage, kErrorMessageSize, "Unable to open file \"%s\" for reading",
+                 NameOrEmpty(pathName));
+        return status;
     }
+    TrainedMessage message;
+    status = TrainMessage(*this, spam, &file, pathName, message, errorMessage);
     if (status != B_OK)
         return status;
-    // The file's ratio should reflect the database that now includes it.
+    // The file's ratio should reflect the database that now includes it. The
+    // words just counted are the file's words, so they are scored as they
+    // are; only a skipped file is read again.
     BMessage scratchReply;
-    return EvaluateFile(pathName, &scratchReply, errorMessage);
+    if (!message.counted)
+        return EvaluateFile(pathName, &scratchReply, errorMessage);
+    return EvaluateFileWords(*this, file, pathName, message.words, message.records, &scratchReply,
+                             errorMessage);
 }
 
 status_t CWKApp::AddStringToDatabase(bool spam, const char* text, char* errorMessage) {

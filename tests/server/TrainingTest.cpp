@@ -2,7 +2,9 @@
 #include "FileEvaluation.h"
 #include "ScoringTestFixture.h"
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -98,6 +100,34 @@ TEST_F(TrainingTest, AFileIsMarkedWithItsClassAndThenEvaluated) {
     }
     ExpectTotals(1, 1);
     ExpectWord("hello", 1, 1, 1);
+}
+
+TEST_F(TrainingTest, ATrainedFileIsScoredAgainstTheDatabaseThatCountsIt) {
+    m_App->m_ScoringMode = Robinson;
+    const std::string path = WriteMessage("spam", "hello there");
+    ASSERT_EQ(TrainFile(true, path).status, B_OK) << m_ErrorText;
+    // Both words are now in the one spam message: each has the probability
+    // (0.225 + 1) / (0.45 + 1), and so has their combination.
+    const std::string stored = RawAttribute(path, g_AttributeNameSpamRatio);
+    ASSERT_EQ(stored.size(), 8u);
+    float ratio;
+    memcpy(&ratio, stored.data() + 4, sizeof ratio);
+    EXPECT_FLOAT_EQ(ratio, float(1.225 / 1.45));
+    // Evaluating the file again finds the same.
+    BMessage reply;
+    ASSERT_EQ(m_App->EvaluateFile(path.c_str(), &reply, m_ErrorText), B_OK) << m_ErrorText;
+    EXPECT_EQ(ReadEvaluationReply(reply).results, std::vector<float>{ratio});
+}
+
+TEST_F(TrainingTest, AFailedEvaluationAfterTrainingLeavesTheTrainingDone) {
+    m_App->m_ScoringMode = ScoringModes(2);
+    const std::string path = WriteMessage("spam", "offer");
+    EXPECT_EQ(TrainFile(true, path).status, B_BAD_VALUE);
+    EXPECT_STREQ(m_ErrorText, "Unknown scoring mode specified in settings");
+    ExpectTotals(0, 1);
+    ExpectWord("offer", 0, 0, 1);
+    EXPECT_EQ(RawAttribute(path, kClassification), ClassValue("Spam"));
+    EXPECT_EQ(RawAttribute(path, g_AttributeNameSpamRatio), "(missing)");
 }
 
 TEST_F(TrainingTest, ReclassifyingMovesTheMessageBetweenTheClasses) {
