@@ -6,6 +6,7 @@
 #include "CWKApp.h"
 #include "DatabaseFile.h"
 #include "ErrorReporting.h"
+#include "ErrorText.h"
 #include "FileEvaluation.h"
 
 #include <DataIO.h>
@@ -22,7 +23,6 @@ const char* const g_AttributeNameClassification = "MAIL:classification";
 
 namespace {
 
-constexpr size_t kErrorMessageSize = 2048; // what every caller supplies
 constexpr size_t kClassificationBufferSize = 256;
 constexpr const char* kMemoryBufferName = "Memory Buffer";
 constexpr const char* kNoteTitle = "Note";
@@ -99,7 +99,7 @@ StatisticsStruct* FindOrAddWord(CWKApp& app, const std::string& word) {
 __attribute__((format(printf, 2, 3))) void ShowNote(char* errorMessage, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    vsnprintf(errorMessage, kErrorMessageSize, format, arguments);
+    vsnprintf(errorMessage, g_ErrorTextSize, format, arguments);
     va_end(arguments);
     DisplayErrorMessage(errorMessage, 0, kNoteTitle);
 }
@@ -122,10 +122,11 @@ status_t CountWords(CWKApp& app, bool spam, bool reclassifying, uint32 serialNum
     for (const std::string& word : message.words) {
         StatisticsStruct* statistics = FindOrAddWord(app, word);
         if (statistics == nullptr) {
-            snprintf(errorMessage, kErrorMessageSize,
-                     "Failed to insert new database entry for word \"%s\", while processing file "
-                     "\"%s\"",
-                     word.c_str(), name);
+            SetErrorText(
+                errorMessage,
+                "Failed to insert new database entry for word \"%s\", while processing file "
+                "\"%s\"",
+                word.c_str(), name);
             return B_NO_MEMORY;
         }
         statistics->age = serialNumber;
@@ -145,10 +146,11 @@ status_t TrainMessage(CWKApp& app, bool spam, BPositionIO* stream, const char* o
     // back into the allowed range.
     const uint64 messageSum = uint64(app.m_TotalSpamMessages) + app.m_TotalGenuineMessages;
     if (messageSum >= kDatabaseFullSum) {
-        snprintf(errorMessage, kErrorMessageSize,
-                 "The database is full!  There are %llu messages in it and we can't add any more "
-                 "without overflowing the maximum integer representation in 32 bits",
-                 (unsigned long long)messageSum);
+        SetErrorText(
+            errorMessage,
+            "The database is full!  There are %llu messages in it and we can't add any more "
+            "without overflowing the maximum integer representation in 32 bits",
+            (unsigned long long)messageSum);
         return B_NO_MEMORY;
     }
     const uint32 serialNumber = uint32(messageSum);
@@ -197,8 +199,7 @@ status_t CWKApp::AddFileToDatabase(bool spam, const char* pathName, char* errorM
     BFile file(pathName, B_READ_ONLY);
     status_t status = file.InitCheck();
     if (status != B_OK) {
-        snprintf(errorMessage, kErrorMessageSize, "Unable to open file \"%s\" for reading",
-                 NameOrEmpty(pathName));
+        SetErrorText(errorMessage, "Unable to open file \"%s\" for reading", NameOrEmpty(pathName));
         return status;
     }
     TrainedMessage message;
@@ -217,7 +218,7 @@ status_t CWKApp::AddFileToDatabase(bool spam, const char* pathName, char* errorM
 
 status_t CWKApp::AddStringToDatabase(bool spam, const char* text, char* errorMessage) {
     if (text == nullptr) {
-        snprintf(errorMessage, kErrorMessageSize, "No text given to add to the database");
+        SetErrorText(errorMessage, "No text given to add to the database");
         return B_BAD_VALUE;
     }
     BMemoryIO stream(static_cast<const void*>(text), strlen(text));

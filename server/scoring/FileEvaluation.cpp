@@ -1,20 +1,19 @@
 #include "FileEvaluation.h"
 
 #include "CWKApp.h"
+#include "ErrorText.h"
 #include "SpamEvaluation.h"
 
 #include <DataIO.h>
 #include <File.h>
 #include <Message.h>
 
-#include <cstdio>
 #include <cstring>
 
 const char* const g_AttributeNameSpamRatio = "MAIL:ratio_spam";
 
 namespace {
 
-constexpr size_t kErrorMessageSize = 2048; // what every caller supplies
 constexpr const char* kSubjectAttributeName = "MAIL:subject";
 constexpr size_t kSubjectBufferSize = 2000;
 constexpr const char* kSpamTagStart = "[Spam ";
@@ -77,8 +76,8 @@ status_t CWKApp::EvaluateFile(const char* pathName, BMessage* replyMessage, char
     BFile file(pathName, B_READ_ONLY);
     status_t status = file.InitCheck();
     if (status != B_OK) {
-        snprintf(errorMessage, kErrorMessageSize, "Problems opening file \"%s\" for evaluating",
-                 pathName != nullptr ? pathName : "");
+        SetErrorText(errorMessage, "Problems opening file \"%s\" for evaluating",
+                     pathName != nullptr ? pathName : "");
         return status;
     }
     status = EvaluatePositionIO(&file, pathName, replyMessage, errorMessage);
@@ -100,8 +99,8 @@ status_t EvaluateFileWords(const CWKApp& app, BFile& file, const char* pathName,
 status_t CWKApp::EvaluateString(const char* text, int32 textLength, BMessage* replyMessage,
                                 char* errorMessage) {
     if (textLength < 0 || (text == nullptr && textLength > 0)) {
-        snprintf(errorMessage, kErrorMessageSize, "Unable to evaluate %ld bytes of text: %s",
-                 long(textLength), textLength < 0 ? "the length is negative" : "no text given");
+        SetErrorText(errorMessage, "Unable to evaluate %ld bytes of text: %s", long(textLength),
+                     textLength < 0 ? "the length is negative" : "no text given");
         return B_BAD_VALUE;
     }
     BMemoryIO stream(static_cast<const void*>(text), size_t(textLength));

@@ -4,19 +4,18 @@
 #include "SpamEvaluation.h"
 
 #include "CWKApp.h"
+#include "ErrorText.h"
 
 #include <Message.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 const char* const g_ResultName = "result";
 
 namespace {
 
-constexpr size_t kErrorMessageSize = 2048; // what every caller supplies
 constexpr const char* kWordsName = "words";
 constexpr const char* kRatiosName = "ratios";
 
@@ -123,8 +122,8 @@ status_t CheckReply(const BMessage* replyMessage, const char* optionalFileName,
                     char* errorMessage) {
     if (replyMessage != nullptr)
         return B_OK;
-    snprintf(errorMessage, kErrorMessageSize, "No reply message given for the evaluation of \"%s\"",
-             NameOrEmpty(optionalFileName));
+    SetErrorText(errorMessage, "No reply message given for the evaluation of \"%s\"",
+                 NameOrEmpty(optionalFileName));
     return B_BAD_VALUE;
 }
 
@@ -188,9 +187,8 @@ status_t EvaluateWords(const CWKApp& app, const WordSet& words, const WordRecord
         sums.Add(used.probability);
         status = AddWordToReply(replyMessage, used);
         if (status != B_OK) {
-            snprintf(errorMessage, kErrorMessageSize,
-                     "Unable to add the words of \"%s\" to the reply message",
-                     NameOrEmpty(optionalFileName));
+            SetErrorText(errorMessage, "Unable to add the words of \"%s\" to the reply message",
+                         NameOrEmpty(optionalFileName));
             return status;
         }
     }
@@ -205,15 +203,14 @@ status_t EvaluateWords(const CWKApp& app, const WordSet& words, const WordRecord
         ratio = ChiSquaredRatio(sums);
         break;
     default:
-        snprintf(errorMessage, kErrorMessageSize, "Unknown scoring mode specified in settings");
+        SetErrorText(errorMessage, "Unknown scoring mode specified in settings");
         return B_BAD_VALUE;
     }
 
     status = replyMessage->AddFloat(g_ResultName, float(ratio));
     if (status != B_OK)
-        snprintf(errorMessage, kErrorMessageSize,
-                 "Unable to add the spam ratio of \"%s\" to the reply message",
-                 NameOrEmpty(optionalFileName));
+        SetErrorText(errorMessage, "Unable to add the spam ratio of \"%s\" to the reply message",
+                     NameOrEmpty(optionalFileName));
     return status;
 }
 

@@ -2,6 +2,7 @@
 // parts, undoes transfer encodings and converts character sets, and the
 // tokenize mode picks the headers and the part bodies whose words count.
 #include "CWKApp.h"
+#include "ErrorText.h"
 #include "WordBuilder.h"
 
 #include <DataIO.h>
@@ -11,7 +12,6 @@
 #include <MimeType.h>
 #include <TextComponent.h>
 
-#include <cstdio>
 #include <iterator>
 #include <set>
 #include <string>
@@ -24,7 +24,6 @@ using Gullwing::Mail::TextComponent;
 
 namespace {
 
-constexpr size_t kErrorMessageSize = 2048; // what every caller supplies
 constexpr uint32 kWholeStream = 0xFFFFFFFF;
 constexpr int32 kMaxHeaderFields = 1000;
 constexpr int32 kMaxFieldValues = 1000;
@@ -62,10 +61,10 @@ const char* NameOrEmpty(const char* name) {
 }
 
 status_t UnknownModeError(TokenizeModes mode, const char* optionalFileName, char* errorMessage) {
-    snprintf(errorMessage, kErrorMessageSize,
-             "CWKApp::TokenizeParts: Tokenize mode %ld does not read by parts, unable to read "
-             "\"%s\"",
-             long(mode), NameOrEmpty(optionalFileName));
+    SetErrorText(errorMessage,
+                 "CWKApp::TokenizeParts: Tokenize mode %ld does not read by parts, unable to read "
+                 "\"%s\"",
+                 long(mode), NameOrEmpty(optionalFileName));
     return B_BAD_VALUE;
 }
 
@@ -151,10 +150,11 @@ public:
         BMimeType type;
         status_t status = part->MIMEType(&type);
         if (status != B_OK) {
-            snprintf(m_ErrorMessage, kErrorMessageSize,
-                     "CWKApp::RecursivelyTokenizeMailComponent: Unable to get MIME type at level "
-                     "%d in \"%s\"",
-                     level, NameOrEmpty(m_FileName));
+            SetErrorText(
+                m_ErrorMessage,
+                "CWKApp::RecursivelyTokenizeMailComponent: Unable to get MIME type at level "
+                "%d in \"%s\"",
+                level, NameOrEmpty(m_FileName));
             return status;
         }
         if (type.Type() == nullptr && dynamic_cast<TextComponent*>(part) != nullptr)
@@ -234,9 +234,9 @@ status_t AddPartWords(const ModeReading& reading, BPositionIO* stream, PartWalke
 status_t CWKApp::TokenizeParts(BPositionIO* stream, const char* optionalFileName, WordSet& words,
                                char* errorMessage) {
     // The text of every failure below that has no text of its own.
-    snprintf(errorMessage, kErrorMessageSize,
-             "CWKApp::TokenizeParts: While getting e-mail headers, had problems with \"%s\"",
-             NameOrEmpty(optionalFileName));
+    SetErrorText(errorMessage,
+                 "CWKApp::TokenizeParts: While getting e-mail headers, had problems with \"%s\"",
+                 NameOrEmpty(optionalFileName));
     const ModeReading* reading = PartModeReading(m_TokenizeMode);
     if (reading == nullptr)
         return UnknownModeError(m_TokenizeMode, optionalFileName, errorMessage);

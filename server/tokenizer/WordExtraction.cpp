@@ -2,11 +2,11 @@
 // every tokenize mode, and mode Whole, which reads the raw stream and undoes
 // quoted-printable escapes on the way.
 #include "CWKApp.h"
+#include "ErrorText.h"
 #include "WordBuilder.h"
 
 #include <DataIO.h>
 
-#include <cstdio>
 #include <cstring>
 
 const char* const g_TokenizeModeNames[g_TokenizeModeCount] = {
@@ -16,8 +16,6 @@ const char* const g_TokenizeModeNames[g_TokenizeModeCount] = {
 
 namespace {
 
-// The callers' error text buffers hold this many bytes.
-constexpr size_t kErrorMessageSize = 2048;
 constexpr size_t kReadBufferSize = 16384;
 
 const char* NameOrEmpty(const char* name) {
@@ -148,8 +146,8 @@ void CWKApp::AddWordsToSet(const char* buffer, uint32 length, WordSet& words) {
 status_t CWKApp::TokenizeWhole(BPositionIO* stream, const char* optionalFileName, WordSet& words,
                                char* errorMessage) {
     if (stream == nullptr) {
-        snprintf(errorMessage, kErrorMessageSize, "TokenizeWhole: No stream to read for \"%s\"",
-                 NameOrEmpty(optionalFileName));
+        SetErrorText(errorMessage, "TokenizeWhole: No stream to read for \"%s\"",
+                     NameOrEmpty(optionalFileName));
         return B_BAD_VALUE;
     }
     WordBuilder builder(m_WordDelimiters, words);
@@ -162,9 +160,8 @@ status_t CWKApp::TokenizeWhole(BPositionIO* stream, const char* optionalFileName
         if (amountRead < 0 || size_t(amountRead) > sizeof buffer) {
             // A stream that claims more than it was asked for is broken too.
             status_t status = amountRead < 0 ? status_t(amountRead) : B_IO_ERROR;
-            snprintf(errorMessage, kErrorMessageSize,
-                     "TokenizeWhole: Error %ld while reading \"%s\"", long(status),
-                     NameOrEmpty(optionalFileName));
+            SetErrorText(errorMessage, "TokenizeWhole: Error %ld while reading \"%s\"",
+                         long(status), NameOrEmpty(optionalFileName));
             builder.FinishCompletedWords();
             return status;
         }
@@ -186,8 +183,7 @@ status_t CWKApp::GetWordsFromPositionIO(BPositionIO* stream, const char* optiona
     if (status != B_OK)
         return status;
     if (words.empty()) {
-        snprintf(errorMessage, kErrorMessageSize, "No words were found in \"%s\"",
-                 NameOrEmpty(optionalFileName));
+        SetErrorText(errorMessage, "No words were found in \"%s\"", NameOrEmpty(optionalFileName));
         return B_ENOMSG;
     }
     return B_OK;
