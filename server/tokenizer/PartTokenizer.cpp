@@ -199,9 +199,6 @@ status_t AddTopHeaderWords(BPositionIO* stream, WordBuilder& words) {
 // cannot be parsed, the header is read on its own, so that the failure and
 // the words found before it are those of reading the header first.
 status_t AddHeaderAndPartWords(BPositionIO* stream, PartWalker& walker, WordBuilder& words) {
-    const off_t start = stream->Seek(0, SEEK_SET);
-    if (start < 0)
-        return status_t(start);
     Message message(nullptr, false);
     const status_t status = message.SetToRFC822(stream, kWholeStream, true);
     if (status < 0) {
@@ -214,19 +211,22 @@ status_t AddHeaderAndPartWords(BPositionIO* stream, PartWalker& walker, WordBuil
 
 status_t AddPartWords(const ModeReading& reading, BPositionIO* stream, PartWalker& walker,
                       WordBuilder& words) {
-    // A mode that reads no bodies reads the top header alone.
-    if (reading.bodies == Bodies::None) {
-        const off_t start = stream->Seek(0, SEEK_SET);
-        return start < 0 ? status_t(start) : AddTopHeaderWords(stream, words);
+    if (!reading.headers) {
+        // The message is read from the start of the stream, wherever it stands.
+        Message message(nullptr, false);
+        const status_t status = message.SetToRFC822(stream, kWholeStream, true);
+        if (status < 0)
+            return status;
+        return walker.Visit(&message, 0);
     }
-    if (reading.headers)
-        return AddHeaderAndPartWords(stream, walker, words);
-    // The message is read from the start of the stream, wherever it stands.
-    Message message(nullptr, false);
-    const status_t status = message.SetToRFC822(stream, kWholeStream, true);
-    if (status < 0)
-        return status;
-    return walker.Visit(&message, 0);
+    // The header is read from the stream's position.
+    const off_t start = stream->Seek(0, SEEK_SET);
+    if (start < 0)
+        return status_t(start);
+    // A mode that reads no bodies reads the top header alone.
+    if (reading.bodies == Bodies::None)
+        return AddTopHeaderWords(stream, words);
+    return AddHeaderAndPartWords(stream, walker, words);
 }
 
 } // namespace
