@@ -62,7 +62,7 @@ private:
 
     // Keeps the memory used bounded, whatever the input.
     static constexpr size_t kMaxPending = 16384;
-    static constexpr int kRecentBits = 9;
+    static constexpr int kRecentBits = 11;
 
     // Comparing these numbers orders words as comparing their bytes does,
     // unless both start with the same eight bytes.
