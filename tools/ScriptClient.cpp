@@ -175,11 +175,8 @@ int ReadValueSource(const Options& options, std::string* value) {
 }
 
 bool PropertyTakesPathName(const char* property) {
-    for (int32 number = 0; number < PN_MAX; number++) {
-        if (strcasecmp(property, g_PropertyNames[number]) == 0)
-            return TakesPathName(uint32(number));
-    }
-    return false;
+    const int32 number = FindPropertyNumber(property);
+    return number >= 0 && TakesPathName(uint32(number));
 }
 
 // The command message; a relative path name is taken from this process's

@@ -43,14 +43,6 @@ void ReportArgumentError(const char* text, status_t status, bool usageFirst) {
     DisplayErrorMessage(text, status, kProcessArgsTitle);
 }
 
-const property_info* FindRow(uint32 command, const char* property) {
-    for (const property_info* row = g_ScriptingPropertyList; row->name != nullptr; row++) {
-        if (row->commands[0] == command && strcasecmp(row->name, property) == 0)
-            return row;
-    }
-    return nullptr;
-}
-
 // The command and where its property and first value are among the
 // arguments, by the command word.
 struct ParsedCommand {
@@ -185,7 +177,7 @@ void CommanderLooper::ProcessArgs(BMessage* message) {
         return;
     }
     const char* property = argv[parsed.propertyIndex];
-    const property_info* row = FindRow(parsed.command, property);
+    const property_info* row = FindScriptingRow(parsed.command, property);
     if (row == nullptr) {
         ReportArgumentError("The property specified isn't known or doesn't support the requested "
                             "action (usually means it is an unknown command)",

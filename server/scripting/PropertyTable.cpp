@@ -2,6 +2,8 @@
 
 #include <AppDefs.h>
 
+#include <strings.h>
+
 const char* const g_DataName = "data";
 const char* const g_SuiteName = "suite/x-vnd.quillmoss.ChaffwickServer";
 
@@ -157,3 +159,19 @@ constinit property_info g_ScriptingPropertyList[g_ScriptingPropertyRowCount + 1]
         "Gets the method used for combining the individual word ratios into an overall score."),
     {},
 };
+
+property_info* FindScriptingRow(uint32 command, const char* property) {
+    for (property_info* row = g_ScriptingPropertyList; row->name != nullptr; row++) {
+        if (row->commands[0] == command && strcasecmp(row->name, property) == 0)
+            return row;
+    }
+    return nullptr;
+}
+
+int32 FindPropertyNumber(const char* property) {
+    for (int32 number = 0; number < PN_MAX; number++) {
+        if (strcasecmp(g_PropertyNames[number], property) == 0)
+            return number;
+    }
+    return -1;
+}

@@ -32,5 +32,12 @@ extern const char* const g_PropertyNames[PN_MAX];
 constexpr int g_ScriptingPropertyRowCount = 30;
 extern property_info g_ScriptingPropertyList[g_ScriptingPropertyRowCount + 1];
 
+// The first row with that command and property name (any letter case);
+// null when there is none.
+property_info* FindScriptingRow(uint32 command, const char* property);
+
+// The number of the property with that name (any letter case); -1 for none.
+int32 FindPropertyNumber(const char* property);
+
 extern const char* const g_DataName;  // "data"
 extern const char* const g_SuiteName; // "suite/x-vnd.quillmoss.ChaffwickServer"

@@ -7,8 +7,6 @@
 #include <Message.h>
 #include <PropertyInfo.h>
 
-#include <strings.h>
-
 namespace {
 
 // The row whose command is the message's what-code and whose name is the
@@ -20,19 +18,7 @@ property_info* MatchingRow(const BMessage* message) {
     if (message->GetCurrentSpecifier(&index, nullptr, &form, &property) != B_OK ||
         form != B_DIRECT_SPECIFIER || property == nullptr)
         return nullptr;
-    for (property_info* row = g_ScriptingPropertyList; row->name != nullptr; row++) {
-        if (row->commands[0] == message->what && strcasecmp(row->name, property) == 0)
-            return row;
-    }
-    return nullptr;
-}
-
-bool IsSuiteProperty(const char* property) {
-    for (int32 number = PN_MAX - 1; number >= 0; number--) {
-        if (strcasecmp(g_PropertyNames[number], property) == 0)
-            return true;
-    }
-    return false;
+    return FindScriptingRow(message->what, property);
 }
 
 } // namespace
@@ -50,7 +36,7 @@ void CWKApp::MessageReceived(BMessage* message) {
 // take still comes here, and MessageReceived passes it on.
 BHandler* CWKApp::ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier, int32 form,
                                    const char* property) {
-    if (form == B_DIRECT_SPECIFIER && property != nullptr && IsSuiteProperty(property))
+    if (form == B_DIRECT_SPECIFIER && property != nullptr && FindPropertyNumber(property) >= 0)
         return this;
     return BApplication::ResolveSpecifier(message, index, specifier, form, property);
 }
