@@ -5,6 +5,7 @@
 
 #include "CWKApp.h"
 #include "ErrorText.h"
+#include "ExtremeWordHeap.h"
 
 #include <Message.h>
 
@@ -147,9 +148,6 @@ double ChiSquaredProbability(double chiSquared, int degreesOfFreedom) {
     return std::min(sum, 1.0);
 }
 
-// The records go through the standard heap operations, one push per word and
-// one pop per word used. Their sift steps, with strict comparisons, decide
-// which of equally extreme words are used and in which order they come out.
 WordRecords FindWordRecords(const CWKApp& app, const WordSet& words) {
     WordRecords records;
     records.reserve(words.size());
@@ -167,23 +165,20 @@ status_t EvaluateWords(const CWKApp& app, const WordSet& words, const WordRecord
         return status;
     const double genuineTotal = TotalOrOne(app.m_TotalGenuineMessages);
     const double spamTotal = TotalOrOne(app.m_TotalSpamMessages);
-    const WordAndRatioStruct lessExtreme{};
-    std::vector<WordAndRatioStruct> heap;
-    heap.reserve(words.size());
+    // One push per word and one pop per word used.
+    ExtremeWordHeap heap;
+    heap.Reserve(words.size());
     auto record = records.begin();
     for (const std::string& word : words) {
         const StatisticsStruct* statistics = *record++;
         const double probability =
             statistics != nullptr ? WordProbability(*statistics, genuineTotal, spamTotal) : 0.5;
-        heap.push_back(WordAndRatioStruct{probability, &word});
-        std::push_heap(heap.begin(), heap.end(), lessExtreme);
+        heap.Push(WordAndRatioStruct{probability, &word});
     }
 
     LogSums sums(app.m_SmallestUseableDouble);
-    while (!heap.empty() && size_t(sums.Count()) < kMaximumWordsUsed) {
-        std::pop_heap(heap.begin(), heap.end(), lessExtreme);
-        const WordAndRatioStruct used = heap.back();
-        heap.pop_back();
+    while (!heap.IsEmpty() && size_t(sums.Count()) < kMaximumWordsUsed) {
+        const WordAndRatioStruct used = heap.Pop();
         sums.Add(used.probability);
         status = AddWordToReply(replyMessage, used);
         if (status != B_OK) {
