@@ -130,8 +130,8 @@ status_t AddBodyWords(Component& part, WordBuilder& words) {
     return status;
 }
 
-// One walk over the parts of a message, depth-first, gathering the words of
-// the parts and headers that the mode reads.
+// One walk over a message, depth-first, gathering the words of the headers
+// and part bodies that the mode reads. Every header goes through HeaderPass.
 class PartWalker {
 public:
     PartWalker(const ModeReading& reading, const char* optionalFileName, WordBuilder& words,
@@ -139,94 +139,110 @@ public:
         : m_Reading(reading), m_FileName(optionalFileName), m_Words(words),
           m_ErrorMessage(errorMessage) {}
 
-    // The words of part and of every part below it. headerRead: the part's
-    // own header fields are in the builder already.
-    status_t Visit(Component* part, int level, bool headerRead = false) {
+    // The words of the message in stream: in the header modes its top header
+    // first, then its parts.
+    status_t WalkMessage(BPositionIO* stream);
+
+    // The words of part's header, its body and every part below it.
+    status_t Visit(Component* part, int level) {
         if (part == nullptr)
             return B_OK;
-        if (m_Reading.headers && !headerRead)
-            AddHeaderWords(*part, m_Words);
-
-        BMimeType type;
-        status_t status = part->MIMEType(&type);
-        if (status != B_OK) {
-            SetErrorText(
-                m_ErrorMessage,
-                "CWKApp::RecursivelyTokenizeMailComponent: Unable to get MIME type at level "
-                "%d in \"%s\"",
-                level, NameOrEmpty(m_FileName));
-            return status;
-        }
-        if (type.Type() == nullptr && dynamic_cast<TextComponent*>(part) != nullptr)
-            type.SetTo("text/plain");
-
-        if (ReadsBody(m_Reading.bodies, type))
-            status = AddBodyWords(*part, m_Words);
-
-        // The part's result is that of the last step taken: a container's own
-        // body (its preamble and epilogue) gives way to the visits of its
-        // sub-parts, which end at the first one that fails.
-        auto* container = dynamic_cast<Container*>(part);
-        const int32 count = container != nullptr ? container->CountComponents() : 0;
-        for (int32 i = 0; i < count; i++) {
-            status = Visit(container->GetComponent(i), level + 1);
-            if (status != B_OK)
-                break;
-        }
-        return status;
+        HeaderPass(*part);
+        return VisitContents(*part, level);
     }
 
 private:
+    void HeaderPass(const Component& part) {
+        if (m_Reading.headers)
+            AddHeaderWords(part, m_Words);
+    }
+
+    status_t ReadTopHeader(BPositionIO* stream);
+    status_t VisitContents(Component& part, int level);
+
     const ModeReading& m_Reading;
     const char* m_FileName;
     WordBuilder& m_Words;
     char* m_ErrorMessage;
 };
 
-// The header read on its own, as mode JustHeader reads it.
-status_t AddTopHeaderWords(BPositionIO* stream, WordBuilder& words) {
+// In the header modes the header is read from offset 0 of the stream, and
+// a mode that reads no bodies reads that header alone. Otherwise the message
+// is read from the start of the stream, wherever it stands. Level 0 of the
+// walk is the top header, so a message that parses has that header read
+// once; one that does not has it read on its own, so that the failure and
+// the words found before it are those of reading the header first.
+status_t PartWalker::WalkMessage(BPositionIO* stream) {
+    if (stream == nullptr)
+        return B_BAD_VALUE;
+    if (m_Reading.headers) {
+        const off_t start = stream->Seek(0, SEEK_SET);
+        if (start < 0)
+            return status_t(start);
+        if (m_Reading.bodies == Bodies::None)
+            return ReadTopHeader(stream);
+    }
+    Message message(nullptr, false);
+    const status_t status = message.SetToRFC822(stream, kWholeStream, true);
+    if (status >= 0)
+        return Visit(&message, 0);
+    if (!m_Reading.headers)
+        return status;
+    const status_t headerStatus = ReadTopHeader(stream);
+    return headerStatus < 0 ? headerStatus : status;
+}
+
+status_t PartWalker::ReadTopHeader(BPositionIO* stream) {
     Component header;
     const status_t status = header.SetToRFC822(stream, kWholeStream, true);
     if (status < 0)
         return status;
-    AddHeaderWords(header, words);
+    HeaderPass(header);
     return status;
 }
 
-// The header modes read the top header, then walk the message, whose level
-// 0 has that header again. A header reads the same with its body as alone,
-// so the message is parsed once and its header read once. When the message
-// cannot be parsed, the header is read on its own, so that the failure and
-// the words found before it are those of reading the header first.
-status_t AddHeaderAndPartWords(BPositionIO* stream, PartWalker& walker, WordBuilder& words) {
-    Message message(nullptr, false);
-    const status_t status = message.SetToRFC822(stream, kWholeStream, true);
-    if (status < 0) {
-        const status_t headerStatus = AddTopHeaderWords(stream, words);
-        return headerStatus < 0 ? headerStatus : status;
+status_t PartWalker::VisitContents(Component& part, int level) {
+    BMimeType type;
+    status_t status = part.MIMEType(&type);
+    if (status != B_OK) {
+        SetErrorText(m_ErrorMessage,
+                     "CWKApp::RecursivelyTokenizeMailComponent: Unable to get MIME type at level "
+                     "%d in \"%s\"",
+                     level, NameOrEmpty(m_FileName));
+        return status;
     }
-    AddHeaderWords(message, words);
-    return walker.Visit(&message, 0, true);
+    if (type.Type() == nullptr && dynamic_cast<TextComponent*>(&part) != nullptr)
+        type.SetTo("text/plain");
+
+    if (ReadsBody(m_Reading.bodies, type))
+        status = AddBodyWords(part, m_Words);
+
+    // The part's result is that of the last step taken: a container's own
+    // body (its preamble and epilogue) gives way to the visits of its
+    // sub-parts, which end at the first one that fails.
+    auto* container = dynamic_cast<Container*>(&part);
+    const int32 count = container != nullptr ? container->CountComponents() : 0;
+    for (int32 i = 0; i < count; i++) {
+        status = Visit(container->GetComponent(i), level + 1);
+        if (status != B_OK)
+            break;
+    }
+    return status;
 }
 
-status_t AddPartWords(const ModeReading& reading, BPositionIO* stream, PartWalker& walker,
-                      WordBuilder& words) {
-    if (!reading.headers) {
-        // The message is read from the start of the stream, wherever it stands.
-        Message message(nullptr, false);
-        const status_t status = message.SetToRFC822(stream, kWholeStream, true);
-        if (status < 0)
-            return status;
-        return walker.Visit(&message, 0);
-    }
-    // The header is read from the stream's position.
-    const off_t start = stream->Seek(0, SEEK_SET);
-    if (start < 0)
-        return status_t(start);
-    // A mode that reads no bodies reads the top header alone.
-    if (reading.bodies == Bodies::None)
-        return AddTopHeaderWords(stream, words);
-    return AddHeaderAndPartWords(stream, walker, words);
+// Runs walk with a walker for mode; the words that it gathers reach words
+// at the end, in one sorted pass.
+template <typename Walk>
+status_t WalkWithMode(TokenizeModes mode, const char* delimiters, const char* optionalFileName,
+                      WordSet& words, char* errorMessage, Walk walk) {
+    const ModeReading* reading = PartModeReading(mode);
+    if (reading == nullptr)
+        return UnknownModeError(mode, optionalFileName, errorMessage);
+    WordBuilder builder(delimiters, words);
+    PartWalker walker(*reading, optionalFileName, builder, errorMessage);
+    const status_t status = walk(walker);
+    builder.Finish();
+    return status;
 }
 
 } // namespace
@@ -237,29 +253,14 @@ status_t CWKApp::TokenizeParts(BPositionIO* stream, const char* optionalFileName
     SetErrorText(errorMessage,
                  "CWKApp::TokenizeParts: While getting e-mail headers, had problems with \"%s\"",
                  NameOrEmpty(optionalFileName));
-    const ModeReading* reading = PartModeReading(m_TokenizeMode);
-    if (reading == nullptr)
-        return UnknownModeError(m_TokenizeMode, optionalFileName, errorMessage);
-    if (stream == nullptr)
-        return B_BAD_VALUE;
-
-    WordBuilder builder(m_WordDelimiters, words);
-    PartWalker walker(*reading, optionalFileName, builder, errorMessage);
-    const status_t status = AddPartWords(*reading, stream, walker, builder);
-    builder.Finish();
-    return status;
+    return WalkWithMode(m_TokenizeMode, m_WordDelimiters, optionalFileName, words, errorMessage,
+                        [stream](PartWalker& walker) { return walker.WalkMessage(stream); });
 }
 
 status_t CWKApp::RecursivelyTokenizeMailComponent(Component* part, const char* optionalFileName,
                                                   WordSet& words, char* errorMessage, int level) {
     if (part == nullptr)
         return B_OK;
-    const ModeReading* reading = PartModeReading(m_TokenizeMode);
-    if (reading == nullptr)
-        return UnknownModeError(m_TokenizeMode, optionalFileName, errorMessage);
-    WordBuilder builder(m_WordDelimiters, words);
-    PartWalker walker(*reading, optionalFileName, builder, errorMessage);
-    const status_t status = walker.Visit(part, level);
-    builder.Finish();
-    return status;
+    return WalkWithMode(m_TokenizeMode, m_WordDelimiters, optionalFileName, words, errorMessage,
+                        [part, level](PartWalker& walker) { return walker.Visit(part, level); });
 }
