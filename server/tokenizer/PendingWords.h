@@ -11,10 +11,11 @@
 #include <vector>
 
 // Searching a tree of strings for every word costs more than everything else
-// that word extraction does, so words are gathered first, each distinct one
-// once, then sorted and inserted in order, where each one goes in place
-// without a search. They are sorted by their first eight bytes taken as a
-// number, which rarely needs the bytes themselves.
+// that word extraction does, so words are gathered first (a cache of recent
+// words keeps most repeats out), then sorted, rid of their repeats and
+// inserted in order, where each one goes in place without a search. They are
+// sorted by their first eight bytes taken as a number, which rarely needs the
+// bytes themselves.
 class PendingWords {
 public:
     explicit PendingWords(WordSet& words) : m_Words(words) {}

@@ -16,7 +16,7 @@ Words Sorted(const WordSet& words) {
 }
 
 // A stream that hands out its data in pieces of at most chunkSize bytes and,
-// when failAfter is set, fails with failure once that many bytes are read.
+// after FailAfter, fails with failure once that many bytes are read.
 class ChunkedStream : public BPositionIO {
 public:
     ChunkedStream(std::string data, size_t chunkSize)
