@@ -28,11 +28,9 @@
 #include <iostream>
 #include <optional>
 #include <string>
-#include <strings.h>
 
 namespace {
 
-constexpr const char* kDefaultSignature = "application/x-vnd.quillmoss.ChaffwickServer";
 constexpr const char* kProgramName = "chaffwick-script";
 
 enum ExitCode { kSucceeded = 0, kFailed = 1, kUsageError = 2, kNoAnswer = 3 };
@@ -55,7 +53,7 @@ constexpr const char* kUsage =
 enum class ValueSource { Arguments, File, StandardInput };
 
 struct Options {
-    const char* signature = kDefaultSignature;
+    const char* signature = g_CWKAppSignature;
     bigtime_t timeout = B_INFINITE_TIMEOUT;
     bool resultOnly = false;
     ValueSource source = ValueSource::Arguments;
@@ -120,7 +118,7 @@ int ParseArguments(int argc, char** argv, Options* options) {
         return UsageError("a command word is needed");
 
     const char* word = argv[i++];
-    options->quit = strcasecmp(word, "quit") == 0;
+    options->quit = IsQuitWord(word);
     options->property = word;
     options->command = CommandForWord(word);
     if (options->command != B_EXECUTE_PROPERTY) {
@@ -215,10 +213,10 @@ int BuildCommand(const Options& options, BMessage* command) {
 void ReportRefusal(const BMessage& reply) {
     std::cerr << kProgramName << ": the application did not take the command";
     int32 error = 0;
-    if (reply.FindInt32("error", &error) == B_OK)
+    if (reply.FindInt32(g_ErrorName, &error) == B_OK)
         std::cerr << ", error " << error << " (" << StatusText(error) << ")";
     const char* message = nullptr;
-    if (reply.FindString("message", &message) == B_OK)
+    if (reply.FindString(g_MessageName, &message) == B_OK)
         std::cerr << ", message: " << message;
     std::cerr << "." << std::endl;
 }
@@ -226,11 +224,11 @@ void ReportRefusal(const BMessage& reply) {
 int ShowReply(const Options& options, const BMessage& reply) {
     if (options.quit)
         return kSucceeded;
-    if (!reply.HasString("CommandText")) {
+    if (!reply.HasString(g_CommandTextName)) {
         ReportRefusal(reply);
         return kFailed;
     }
-    const bool succeeded = reply.GetInt32("error", -1) == 0;
+    const bool succeeded = reply.GetInt32(g_ErrorName, -1) == 0;
     if (!options.resultOnly) {
         PrintReply(std::cout, reply);
     } else if (succeeded) {

@@ -7,5 +7,4 @@ CommanderLooper* g_CommanderLooperPntr = nullptr;
 BMessenger* g_CommanderMessenger = nullptr;
 BCursor* g_BusyCursor = nullptr;
 
-const char* const g_CWKAppSignature = "application/x-vnd.quillmoss.ChaffwickServer";
 const char* const g_SettingsDirectoryName = "Chaffwick";

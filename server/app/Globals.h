@@ -2,6 +2,10 @@
 // object.
 #pragma once
 
+// g_CWKAppSignature is part of the scripting vocabulary, which the scripting
+// client shares.
+#include "PropertyTable.h"
+
 #include <SupportDefs.h>
 
 #include <atomic>
@@ -19,5 +23,4 @@ extern CommanderLooper* g_CommanderLooperPntr;
 extern BMessenger* g_CommanderMessenger;
 extern BCursor* g_BusyCursor; // null while there is no busy cursor
 
-extern const char* const g_CWKAppSignature;
 extern const char* const g_SettingsDirectoryName;

@@ -13,12 +13,7 @@
 #include <cmath>
 #include <vector>
 
-const char* const g_ResultName = "result";
-
 namespace {
-
-constexpr const char* kWordsName = "words";
-constexpr const char* kRatiosName = "ratios";
 
 // A word's probability leans towards the prior 0.5 with the strength of 0.45
 // messages; 0.225 is their product.
@@ -111,9 +106,9 @@ double ChiSquaredRatio(const LogSums& sums) {
 }
 
 status_t AddWordToReply(BMessage* replyMessage, const WordAndRatioStruct& record) {
-    status_t status = replyMessage->AddString(kWordsName, record.word->c_str());
+    status_t status = replyMessage->AddString(g_WordsName, record.word->c_str());
     if (status == B_OK)
-        status = replyMessage->AddFloat(kRatiosName, float(record.probability));
+        status = replyMessage->AddFloat(g_RatiosName, float(record.probability));
     return status;
 }
 

@@ -2,6 +2,8 @@
 // combined over the most telling words.
 #pragma once
 
+// The names of the reply fields that an evaluation adds.
+#include "PropertyTable.h"
 #include "WordSet.h"
 #include "WordStore.h"
 
@@ -40,6 +42,3 @@ WordRecords FindWordRecords(const CWKApp& app, const WordSet& words);
 // spam ratio to replyMessage. optionalFileName is only used in error texts.
 status_t EvaluateWords(const CWKApp& app, const WordSet& words, const WordRecords& records,
                        const char* optionalFileName, BMessage* replyMessage, char* errorMessage);
-
-// The reply field holding the spam ratio: "result".
-extern const char* const g_ResultName;

@@ -11,20 +11,10 @@
 
 namespace {
 
-struct CommandWord {
-    const char* word;
-    uint32 command;
-};
-
-constexpr CommandWord kCommandWords[] = {
-    {"set", B_SET_PROPERTY},       {"get", B_GET_PROPERTY},       {"count", B_COUNT_PROPERTIES},
-    {"create", B_CREATE_PROPERTY}, {"delete", B_DELETE_PROPERTY},
-};
-
-enum class ValueKind { Bool, Int32, String };
+enum class ConvertedKind { Bool, Int32, String };
 
 struct ConvertedValue {
-    ValueKind kind = ValueKind::String;
+    ConvertedKind kind = ConvertedKind::String;
     bool boolValue = false;
     int32 intValue = 0;
 };
@@ -48,12 +38,12 @@ bool ReadWholeNumber(const char* text, int32* value) {
 ConvertedValue Convert(const char* text) {
     ConvertedValue value;
     if (strcasecmp(text, "yes") == 0 || strcasecmp(text, "true") == 0) {
-        value.kind = ValueKind::Bool;
+        value.kind = ConvertedKind::Bool;
         value.boolValue = true;
     } else if (strcasecmp(text, "no") == 0 || strcasecmp(text, "false") == 0) {
-        value.kind = ValueKind::Bool;
+        value.kind = ConvertedKind::Bool;
     } else if (ReadWholeNumber(text, &value.intValue)) {
-        value.kind = ValueKind::Int32;
+        value.kind = ConvertedKind::Int32;
     }
     return value;
 }
@@ -61,11 +51,11 @@ ConvertedValue Convert(const char* text) {
 status_t AddValue(BMessage* message, const char* name, const ConvertedValue& value,
                   const char* text) {
     switch (value.kind) {
-    case ValueKind::Bool:
+    case ConvertedKind::Bool:
         return message->AddBool(name, value.boolValue);
-    case ValueKind::Int32:
+    case ConvertedKind::Int32:
         return message->AddInt32(name, value.intValue);
-    case ValueKind::String:
+    case ConvertedKind::String:
         break;
     }
     return message->AddString(name, text);
@@ -74,11 +64,8 @@ status_t AddValue(BMessage* message, const char* name, const ConvertedValue& val
 } // namespace
 
 uint32 CommandForWord(const char* word) {
-    for (const CommandWord& candidate : kCommandWords) {
-        if (strcasecmp(word, candidate.word) == 0)
-            return candidate.command;
-    }
-    return B_EXECUTE_PROPERTY;
+    const CommandSpelling* spelling = FindCommandWord(word);
+    return spelling != nullptr ? spelling->command : uint32(B_EXECUTE_PROPERTY);
 }
 
 status_t AddConvertedValue(BMessage* message, const char* name, const char* text) {
@@ -88,14 +75,13 @@ status_t AddConvertedValue(BMessage* message, const char* name, const char* text
 status_t AddConvertedPathValue(BMessage* message, const char* name, const char* text,
                                const char* directory) {
     const ConvertedValue value = Convert(text);
-    if (value.kind != ValueKind::String)
+    if (value.kind != ConvertedKind::String)
         return AddValue(message, name, value, text);
     return message->AddString(name, AbsolutePathName(text, directory).c_str());
 }
 
 bool TakesPathName(uint32 propertyNumber) {
-    return propertyNumber == PN_DATABASE_FILE || propertyNumber == PN_SPAM ||
-           propertyNumber == PN_GENUINE || propertyNumber == PN_EVALUATE;
+    return PropertyValueKind(propertyNumber) == ValueKind::PathName;
 }
 
 std::string AbsolutePathName(const char* path, const char* directory) {

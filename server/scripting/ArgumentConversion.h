@@ -8,9 +8,10 @@
 
 class BMessage;
 
-// The scripting command that a command word asks for: "set", "get",
-// "count", "create" and "delete" (any letter case) name the property that
-// follows them; any other word is a property to execute.
+// The scripting command that a command word asks for: the words of the
+// vocabulary ("set", "get", "count", "create" and "delete", any letter case)
+// name the property that follows them; any other word is a property to
+// execute.
 uint32 CommandForWord(const char* word);
 
 // Adds text to message under name: "yes" or "true" (any letter case) as bool
@@ -27,8 +28,8 @@ status_t AddConvertedPathValue(BMessage* message, const char* name, const char* 
                                const char* directory);
 
 // True for the properties whose value names a file (DatabaseFile, Spam,
-// Genuine, Evaluate): a relative name there would be looked for in the
-// server's directory instead of the user's.
+// Genuine, Evaluate, as the vocabulary gives them): a relative name there
+// would be looked for in the server's directory instead of the user's.
 bool TakesPathName(uint32 propertyNumber);
 
 // path joined to directory; path itself when it is empty or absolute, or when

@@ -6,7 +6,6 @@
 #include "ErrorText.h"
 #include "Globals.h"
 #include "PropertyTable.h"
-#include "SpamEvaluation.h"
 
 #include <AppDefs.h>
 #include <Errors.h>
@@ -28,35 +27,6 @@ namespace {
 // a message. Every error text that embeds an argument fits the buffer.
 constexpr size_t kMaxArgumentLength = 1023;
 constexpr bigtime_t kReplyTimeout = 500000;
-
-const char* const kCommandTextName = "CommandText";
-const char* const kErrorName = "error";
-const char* const kMessageName = "message";
-
-struct Verb {
-    uint32 command;
-    const char* text;
-};
-
-constexpr Verb kVerbs[] = {
-    {B_COUNT_PROPERTIES, "Count "}, {B_CREATE_PROPERTY, "Create "},
-    {B_DELETE_PROPERTY, "Delete "}, {B_EXECUTE_PROPERTY, "Execute "},
-    {B_GET_PROPERTY, "Get "},       {B_SET_PROPERTY, "Set "},
-};
-
-// Null for a code that is not one of the six commands.
-const char* VerbOf(uint32 command) {
-    for (const Verb& verb : kVerbs) {
-        if (verb.command == command)
-            return verb.text;
-    }
-    return nullptr;
-}
-
-// The properties whose string is the whole text of a message, of any length.
-bool TakesMessageText(uint32 number) {
-    return number == PN_SPAM_STRING || number == PN_GENUINE_STRING || number == PN_EVALUATE_STRING;
-}
 
 // The "data" field of a request: a string if there is one, else a bool,
 // else an int32.
@@ -113,6 +83,8 @@ public:
     void Run() {
         status_t status = Recognise();
         if (status == B_OK)
+            status = CheckValue();
+        if (status == B_OK)
             status = Execute();
         Reply(status);
     }
@@ -120,6 +92,7 @@ public:
 private:
     status_t Recognise();
     void AppendArgument();
+    status_t CheckValue();
     status_t Execute();
     void Reply(status_t status);
 
@@ -160,21 +133,21 @@ private:
 // the reply as not understood, without a command text.
 status_t ScriptingCommand::Recognise() {
     m_Argument = FindArgument(*m_Request);
-    if (HasString() && !TakesMessageText(m_Number) &&
+    if (HasString() && PropertyValueKind(m_Number) != ValueKind::MessageText &&
         m_Argument.StringLength() > kMaxArgumentLength)
         return Fail(B_NAME_TOO_LONG,
                     "\"data\" string of a scripting message is too long, for SET %s action",
                     m_Name);
-    const char* verb = VerbOf(m_Command);
-    if (verb == nullptr)
+    const CommandSpelling* spelling = FindCommandSpelling(m_Command);
+    if (spelling == nullptr)
         return Fail(B_ERROR, "Bug: scripting command for \"%s\" has an unknown action code %d",
                     m_Name, int(m_Command));
 
-    m_CommandText = verb;
+    m_CommandText = spelling->verb;
     m_CommandText += m_Name;
     AppendArgument();
     m_Reply.what = B_REPLY;
-    return Checked(m_Reply.AddString(kCommandTextName, m_CommandText));
+    return Checked(m_Reply.AddString(g_CommandTextName, m_CommandText));
 }
 
 void ScriptingCommand::AppendArgument() {
@@ -193,6 +166,33 @@ void ScriptingCommand::AppendArgument() {
     case Argument::None:
         break;
     }
+}
+
+// The value of a set command must be of the kind that its property takes; a
+// mode name is checked against the modes when the mode is set.
+status_t ScriptingCommand::CheckValue() {
+    if (m_Command != B_SET_PROPERTY)
+        return B_OK;
+    switch (PropertyValueKind(m_Number)) {
+    case ValueKind::PathName:
+    case ValueKind::MessageText:
+        return HasString() ? B_OK : MissingString(g_PropertyValues[m_Number].description);
+    case ValueKind::Bool:
+        if (m_Argument.kind == Argument::Bool)
+            return B_OK;
+        return Fail(B_BAD_TYPE,
+                    "You need to specify a boolean (true/yes, false/no) for the SET %s command",
+                    m_Name);
+    case ValueKind::Int32:
+        if (m_Argument.kind == Argument::Int32)
+            return B_OK;
+        return Fail(B_BAD_TYPE, "You need to specify a 32 bit integer for the SET %s command",
+                    m_Name);
+    case ValueKind::ModeName:
+    case ValueKind::None:
+        break;
+    }
+    return B_OK;
 }
 
 status_t ScriptingCommand::Execute() {
@@ -246,9 +246,9 @@ status_t ScriptingCommand::Execute() {
 // A failure is shown first: in window mode its alert holds the reply back
 // until the user has read it.
 void ScriptingCommand::Reply(status_t status) {
-    m_Reply.AddInt32(kErrorName, status);
+    m_Reply.AddInt32(g_ErrorName, status);
     if (status != B_OK) {
-        m_Reply.AddString(kMessageName, m_ErrorText);
+        m_Reply.AddString(g_MessageName, m_ErrorText);
         DisplayErrorMessage(m_ErrorText, status, nullptr);
     }
     const status_t sent = m_Request->SendReply(&m_Reply, &m_App, kReplyTimeout);
@@ -278,8 +278,6 @@ status_t ScriptingCommand::DatabaseFile() {
 // overlong last component is cut before normalising; cutting again after it
 // covers a leaf that normalising brought in.
 status_t ScriptingCommand::SetDatabaseFile() {
-    if (!HasString())
-        return MissingString(nullptr);
     BPath path;
     status_t status = path.SetTo(WithLeafCut(m_Argument.string).c_str(), nullptr, true);
     if (status != B_OK)
@@ -308,8 +306,6 @@ status_t ScriptingCommand::FileTraining(bool spam) {
         return LoadedCount(spam ? m_App.m_TotalSpamMessages : m_App.m_TotalGenuineMessages);
     if (m_Command != B_SET_PROPERTY)
         return Unsupported();
-    if (!HasString())
-        return MissingString("pathname of the file containing the text to be added");
     status_t status = m_App.LoadDatabaseIfNeeded(m_ErrorText);
     if (status == B_OK)
         status = m_App.AddFileToDatabase(spam, m_Argument.string, m_ErrorText);
@@ -319,8 +315,6 @@ status_t ScriptingCommand::FileTraining(bool spam) {
 status_t ScriptingCommand::StringTraining(bool spam) {
     if (m_Command != B_SET_PROPERTY)
         return Unsupported();
-    if (!HasString())
-        return MissingString("text of the message to be added");
     status_t status = m_App.LoadDatabaseIfNeeded(m_ErrorText);
     if (status == B_OK)
         status = m_App.AddStringToDatabase(spam, m_Argument.string, m_ErrorText);
@@ -332,10 +326,6 @@ status_t ScriptingCommand::BoolSetting(bool& setting) {
         return Checked(m_Reply.AddBool(g_ResultName, setting));
     if (m_Command != B_SET_PROPERTY)
         return Unsupported();
-    if (m_Argument.kind != Argument::Bool)
-        return Fail(B_BAD_TYPE,
-                    "You need to specify a boolean (true/yes, false/no) for the SET %s command",
-                    m_Name);
     setting = m_Argument.boolean;
     MarkSettings();
     return B_OK;
@@ -347,9 +337,6 @@ status_t ScriptingCommand::IntegerSetting(uint32& setting) {
         return Checked(m_Reply.AddInt32(g_ResultName, int32(setting)));
     if (m_Command != B_SET_PROPERTY)
         return Unsupported();
-    if (m_Argument.kind != Argument::Int32)
-        return Fail(B_BAD_TYPE, "You need to specify a 32 bit integer for the SET %s command",
-                    m_Name);
     setting = uint32(m_Argument.integer);
     MarkSettings();
     return B_OK;
@@ -367,8 +354,6 @@ status_t ScriptingCommand::Purge() {
 status_t ScriptingCommand::Evaluate() {
     if (m_Command != B_SET_PROPERTY)
         return Unsupported();
-    if (!HasString())
-        return MissingString(nullptr);
     status_t status = m_App.LoadDatabaseIfNeeded(m_ErrorText);
     if (status == B_OK)
         status = m_App.EvaluateFile(m_Argument.string, &m_Reply, m_ErrorText);
@@ -379,8 +364,6 @@ status_t ScriptingCommand::Evaluate() {
 status_t ScriptingCommand::EvaluateString() {
     if (m_Command != B_SET_PROPERTY)
         return Unsupported();
-    if (!HasString())
-        return MissingString(nullptr);
     if (m_Argument.stringSize > INT32_MAX)
         return Fail(B_NAME_TOO_LONG, "The text for the SET %s command is too long to evaluate",
                     m_Name);

@@ -163,7 +163,7 @@ void CommanderLooper::ProcessArgs(BMessage* message) {
         }
     }
 
-    if (strcasecmp(argv[1], "quit") == 0) {
+    if (IsQuitWord(argv[1])) {
         g_QuitCountdown = kQuitCountdownStart;
         return;
     }

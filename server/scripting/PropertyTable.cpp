@@ -4,8 +4,15 @@
 
 #include <strings.h>
 
-const char* const g_DataName = "data";
+const char* const g_CWKAppSignature = "application/x-vnd.quillmoss.ChaffwickServer";
 const char* const g_SuiteName = "suite/x-vnd.quillmoss.ChaffwickServer";
+const char* const g_DataName = "data";
+const char* const g_CommandTextName = "CommandText";
+const char* const g_ErrorName = "error";
+const char* const g_MessageName = "message";
+const char* const g_ResultName = "result";
+const char* const g_WordsName = "words";
+const char* const g_RatiosName = "ratios";
 
 constexpr const char* const g_PropertyNames[PN_MAX] = {
     "DatabaseFile",    "Spam",           "SpamString",
@@ -17,6 +24,10 @@ constexpr const char* const g_PropertyNames[PN_MAX] = {
 };
 
 namespace {
+
+constexpr const char* kQuitWord = "quit";
+constexpr const char* kTrainingFile = "pathname of the file containing the text to be added";
+constexpr const char* kTrainingText = "text of the message to be added";
 
 // One row: the property's name and number, its one command and the direct
 // specifier; every other field stays zero.
@@ -31,6 +42,33 @@ constexpr property_info Row(PropertyNumbersEnum number, uint32 command, const ch
 }
 
 } // namespace
+
+constexpr PropertyValue g_PropertyValues[PN_MAX] = {
+    {ValueKind::PathName, nullptr},          // DatabaseFile
+    {ValueKind::PathName, kTrainingFile},    // Spam
+    {ValueKind::MessageText, kTrainingText}, // SpamString
+    {ValueKind::PathName, kTrainingFile},    // Genuine
+    {ValueKind::MessageText, kTrainingText}, // GenuineString
+    {ValueKind::Bool, nullptr},              // IgnorePreviousClassification
+    {ValueKind::Bool, nullptr},              // ServerMode
+    {ValueKind::None, nullptr},              // Flush
+    {ValueKind::Int32, nullptr},             // PurgeAge
+    {ValueKind::Int32, nullptr},             // PurgePopularity
+    {ValueKind::None, nullptr},              // Purge
+    {ValueKind::None, nullptr},              // Oldest
+    {ValueKind::PathName, nullptr},          // Evaluate
+    {ValueKind::MessageText, nullptr},       // EvaluateString
+    {ValueKind::None, nullptr},              // ResetToDefaults
+    {ValueKind::None, nullptr},              // InstallThings
+    {ValueKind::ModeName, nullptr},          // TokenizeMode
+    {ValueKind::ModeName, nullptr},          // ScoringMode
+};
+
+constexpr CommandSpelling g_CommandSpellings[g_CommandCount] = {
+    {B_COUNT_PROPERTIES, "count", "Count "},  {B_CREATE_PROPERTY, "create", "Create "},
+    {B_DELETE_PROPERTY, "delete", "Delete "}, {B_EXECUTE_PROPERTY, nullptr, "Execute "},
+    {B_GET_PROPERTY, "get", "Get "},          {B_SET_PROPERTY, "set", "Set "},
+};
 
 // Built at compile time, so that it is complete before any code runs.
 constinit property_info g_ScriptingPropertyList[g_ScriptingPropertyRowCount + 1] = {
@@ -174,4 +212,28 @@ int32 FindPropertyNumber(const char* property) {
             return number;
     }
     return -1;
+}
+
+ValueKind PropertyValueKind(uint32 propertyNumber) {
+    return propertyNumber < PN_MAX ? g_PropertyValues[propertyNumber].kind : ValueKind::None;
+}
+
+const CommandSpelling* FindCommandSpelling(uint32 command) {
+    for (const CommandSpelling& spelling : g_CommandSpellings) {
+        if (spelling.command == command)
+            return &spelling;
+    }
+    return nullptr;
+}
+
+const CommandSpelling* FindCommandWord(const char* word) {
+    for (const CommandSpelling& spelling : g_CommandSpellings) {
+        if (spelling.word != nullptr && strcasecmp(word, spelling.word) == 0)
+            return &spelling;
+    }
+    return nullptr;
+}
+
+bool IsQuitWord(const char* word) {
+    return strcasecmp(word, kQuitWord) == 0;
 }

@@ -1,5 +1,7 @@
 #include "ReplyPrinting.h"
 
+#include "PropertyTable.h"
+
 #include <Errors.h>
 #include <Message.h>
 
@@ -14,7 +16,7 @@ void PrintFailure(std::ostream& line, const char* commandText, int32 error, cons
     line << "Failure of command " << commandText << ", error " << error << " (" << StatusText(error)
          << ")";
     const char* message = nullptr;
-    if (reply.FindString("message", &message) == B_OK)
+    if (reply.FindString(g_MessageName, &message) == B_OK)
         line << ", message: " << message;
     line << ".";
 }
@@ -22,8 +24,8 @@ void PrintFailure(std::ostream& line, const char* commandText, int32 error, cons
 void PrintTopWords(std::ostream& line, const BMessage& reply) {
     const char* word = nullptr;
     float ratio = 0;
-    for (int32 i = 0; i < kMaximumWordsShown && reply.FindString("words", i, &word) == B_OK &&
-                      reply.FindFloat("ratios", i, &ratio) == B_OK;
+    for (int32 i = 0; i < kMaximumWordsShown && reply.FindString(g_WordsName, i, &word) == B_OK &&
+                      reply.FindFloat(g_RatiosName, i, &ratio) == B_OK;
          i++)
         line << (i == 0 ? "\twith top words:\t" : "\t") << word << "/" << ratio;
 }
@@ -44,13 +46,13 @@ void PrintResultValue(std::ostream& stream, const BMessage& reply) {
     int32 number = 0;
     float ratio = 0;
     bool flag = false;
-    if (reply.FindString("result", &text) == B_OK)
+    if (reply.FindString(g_ResultName, &text) == B_OK)
         stream << '"' << text << '"';
-    else if (reply.FindInt32("result", &number) == B_OK)
+    else if (reply.FindInt32(g_ResultName, &number) == B_OK)
         stream << number;
-    else if (reply.FindFloat("result", &ratio) == B_OK)
+    else if (reply.FindFloat(g_ResultName, &ratio) == B_OK)
         stream << ratio;
-    else if (reply.FindBool("result", &flag) == B_OK)
+    else if (reply.FindBool(g_ResultName, &flag) == B_OK)
         stream << (flag ? "true" : "false");
     else
         stream << "just plain success";
@@ -58,10 +60,10 @@ void PrintResultValue(std::ostream& stream, const BMessage& reply) {
 
 void PrintReply(std::ostream& stream, const BMessage& reply) {
     const char* commandText = nullptr;
-    if (reply.FindString("CommandText", &commandText) != B_OK)
+    if (reply.FindString(g_CommandTextName, &commandText) != B_OK)
         return;
     int32 error = -1;
-    if (reply.FindInt32("error", &error) != B_OK)
+    if (reply.FindInt32(g_ErrorName, &error) != B_OK)
         error = -1;
 
     // Composed apart, in the default number format, and written at once.

@@ -82,28 +82,19 @@ size_t BreakPoint(const char* line) {
     return k;
 }
 
-const char* Verb(uint32 command) {
-    switch (command) {
-    case B_GET_PROPERTY:
-        return "Get ";
-    case B_SET_PROPERTY:
-        return "Set ";
-    case B_COUNT_PROPERTIES:
-        return "Count ";
-    case B_CREATE_PROPERTY:
-        return "Create ";
-    case B_DELETE_PROPERTY:
-        return "Delete ";
-    case B_EXECUTE_PROPERTY:
-        return "";
-    default:
+// An entry's heading is its command as typed: the verb of a command word,
+// nothing before a property that is executed, and NewValue after one that is
+// set.
+const char* HeadingVerb(uint32 command) {
+    const CommandSpelling* spelling = FindCommandSpelling(command);
+    if (spelling == nullptr)
         return "Buggy Command: ";
-    }
+    return spelling->word != nullptr ? spelling->verb : "";
 }
 
 void PrintEntry(std::ostream& stream, const property_info& row) {
     const uint32 command = row.commands[0];
-    stream << Verb(command) << row.name;
+    stream << HeadingVerb(command) << row.name;
     if (command == B_SET_PROPERTY)
         stream << " NewValue";
     stream << "\n";
