@@ -11,6 +11,7 @@
 #include "ArgumentConversion.h"
 #include "PropertyTable.h"
 #include "ReplyPrinting.h"
+#include "ServerSignature.h"
 
 #include <AppDefs.h>
 #include <Errors.h>

@@ -2,9 +2,7 @@
 // object.
 #pragma once
 
-// g_CWKAppSignature is part of the scripting vocabulary, which the scripting
-// client shares.
-#include "PropertyTable.h"
+#include "ServerSignature.h"
 
 #include <SupportDefs.h>
 

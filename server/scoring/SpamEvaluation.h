@@ -2,8 +2,7 @@
 // combined over the most telling words.
 #pragma once
 
-// The names of the reply fields that an evaluation adds.
-#include "PropertyTable.h"
+#include "EvaluationFields.h"
 #include "WordSet.h"
 #include "WordStore.h"
 

@@ -4,6 +4,7 @@
 #include "DatabaseFile.h"
 #include "ErrorReporting.h"
 #include "ErrorText.h"
+#include "EvaluationFields.h"
 #include "Globals.h"
 #include "PropertyTable.h"
 

@@ -4,15 +4,11 @@
 
 #include <strings.h>
 
-const char* const g_CWKAppSignature = "application/x-vnd.quillmoss.ChaffwickServer";
 const char* const g_SuiteName = "suite/x-vnd.quillmoss.ChaffwickServer";
 const char* const g_DataName = "data";
 const char* const g_CommandTextName = "CommandText";
 const char* const g_ErrorName = "error";
 const char* const g_MessageName = "message";
-const char* const g_ResultName = "result";
-const char* const g_WordsName = "words";
-const char* const g_RatiosName = "ratios";
 
 constexpr const char* const g_PropertyNames[PN_MAX] = {
     "DatabaseFile",    "Spam",           "SpamString",

@@ -1,9 +1,9 @@
 // The scripting vocabulary of ChaffwickServer: the property names, the table
 // of property-command rows (the one authority on which commands exist), what
 // value each property takes, how each command is spelled, and the names of
-// the application, its suite and the fields of a command and its reply. The
-// dispatcher, the usage text, the command line and the client all read it
-// from here.
+// the suite and of the fields of a command and its reply. The dispatcher, the
+// usage text, the command line and the client all read it from here; the
+// fields that an evaluation adds are named beside the evaluation.
 #pragma once
 
 #include <PropertyInfo.h>
@@ -91,16 +91,12 @@ const CommandSpelling* FindCommandWord(const char* word);
 // letter case); it is no scripting command.
 bool IsQuitWord(const char* word);
 
-extern const char* const g_CWKAppSignature; // "application/x-vnd.quillmoss.ChaffwickServer"
-extern const char* const g_SuiteName;       // "suite/x-vnd.quillmoss.ChaffwickServer"
+extern const char* const g_SuiteName; // "suite/x-vnd.quillmoss.ChaffwickServer"
 
 // The field of a request that holds its value: "data".
 extern const char* const g_DataName;
-// The fields of a reply: "CommandText", "error" (int32), "message" (the error
-// text), "result", and "words" and "ratios" of an evaluation.
+// The fields of every reply: "CommandText", "error" (int32) and "message"
+// (the error text).
 extern const char* const g_CommandTextName;
 extern const char* const g_ErrorName;
 extern const char* const g_MessageName;
-extern const char* const g_ResultName;
-extern const char* const g_WordsName;
-extern const char* const g_RatiosName;

@@ -1,5 +1,6 @@
 #include "ReplyPrinting.h"
 
+#include "EvaluationFields.h"
 #include "PropertyTable.h"
 
 #include <Errors.h>
