@@ -82,9 +82,9 @@ size_t BreakPoint(const char* line) {
     return k;
 }
 
-// An entry's heading is its command as typed: the verb of a command word,
-// nothing before a property that is executed, and NewValue after one that is
-// set.
+// An entry's heading shows its command as it is typed: the verb of its
+// command word, or nothing for an executed property, whose name is typed
+// alone.
 const char* HeadingVerb(uint32 command) {
     const CommandSpelling* spelling = FindCommandSpelling(command);
     if (spelling == nullptr)
@@ -95,6 +95,7 @@ const char* HeadingVerb(uint32 command) {
 void PrintEntry(std::ostream& stream, const property_info& row) {
     const uint32 command = row.commands[0];
     stream << HeadingVerb(command) << row.name;
+    // A set command is typed with its value.
     if (command == B_SET_PROPERTY)
         stream << " NewValue";
     stream << "\n";
