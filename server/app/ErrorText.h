@@ -6,5 +6,10 @@
 // Every caller of an operation that can fail supplies this many bytes.
 constexpr size_t g_ErrorTextSize = 2048;
 
+// A name as an error text quotes it: the empty text when there is none.
+inline const char* NameOrEmpty(const char* name) {
+    return name != nullptr ? name : "";
+}
+
 // Formats into errorMessage, cutting a text that does not fit.
 [[gnu::format(printf, 2, 3)]] void SetErrorText(char* errorMessage, const char* format, ...);

@@ -36,10 +36,6 @@ const char* ClassText(bool spam) {
     return spam ? g_ClassifiedSpam : g_ClassifiedGenuine;
 }
 
-const char* NameOrEmpty(const char* name) {
-    return name != nullptr ? name : "";
-}
-
 // The class recorded on the stream, when it is a file system node whose
 // attribute reads "Spam" or "Genuine" in any mix of cases.
 Classification PreviousClassification(BPositionIO* stream) {

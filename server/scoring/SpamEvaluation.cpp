@@ -22,10 +22,6 @@ constexpr double kPriorTimesStrength = 0.225;
 constexpr size_t kMaximumWordsUsed = 150;
 constexpr double kChiSquaredFactor = -2.0;
 
-const char* NameOrEmpty(const char* name) {
-    return name != nullptr ? name : "";
-}
-
 // The number of messages of a class as a divisor: an empty class counts one.
 double TotalOrOne(uint32 total) {
     return total != 0 ? double(total) : 1.0;

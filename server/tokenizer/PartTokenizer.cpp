@@ -10,6 +10,7 @@
 #include <MailContainer.h>
 #include <MailMessage.h>
 #include <MimeType.h>
+#include <String.h>
 #include <TextComponent.h>
 
 #include <iterator>
@@ -56,25 +57,12 @@ const ModeReading* PartModeReading(TokenizeModes mode) {
     return &kPartModeReadings[mode - PlainText];
 }
 
-const char* NameOrEmpty(const char* name) {
-    return name != nullptr ? name : "";
-}
-
 status_t UnknownModeError(TokenizeModes mode, const char* optionalFileName, char* errorMessage) {
     SetErrorText(errorMessage,
                  "CWKApp::TokenizeParts: Tokenize mode %ld does not read by parts, unable to read "
                  "\"%s\"",
                  long(mode), NameOrEmpty(optionalFileName));
     return B_BAD_VALUE;
-}
-
-std::string LowerCase(const char* text) {
-    std::string lowered(text);
-    for (char& c : lowered) {
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    }
-    return lowered;
 }
 
 // The text of a header: the names of its first kMaxHeaderFields fields and
@@ -90,7 +78,7 @@ void AddHeaderWords(const Component& part, WordBuilder& words) {
         if (name == nullptr)
             break;
         words.AddText(name);
-        if (!namesRead.insert(LowerCase(name)).second)
+        if (!namesRead.insert(BString(name).ToLower().String()).second)
             continue;
         for (int32 j = 0; j < kMaxFieldValues; j++) {
             const char* value = part.HeaderField(name, j);

@@ -18,10 +18,6 @@ namespace {
 
 constexpr size_t kReadBufferSize = 16384;
 
-const char* NameOrEmpty(const char* name) {
-    return name != nullptr ? name : "";
-}
-
 int HexValue(uint8 byte) {
     if (byte >= '0' && byte <= '9')
         return byte - '0';
