@@ -5,10 +5,10 @@ void ExtremeWordHeap::Push(const WordAndRatioStruct& record) {
     SiftUp(m_Records.size() - 1, record);
 }
 
-// The hole left by the top goes down to a leaf, always to the more extreme
-// child (the left one when neither is less extreme than the other), and the
-// last record then climbs from there. Every comparison is strict, so a record
-// never passes one that is exactly as extreme.
+// The hole left by the top goes down to a leaf, each time to the more
+// extreme child, the right one when neither child is less extreme than the
+// other; the last record then climbs from there. Every test is strict, so a
+// climbing record never passes one that is exactly as extreme.
 WordAndRatioStruct ExtremeWordHeap::Pop() {
     const WordAndRatioStruct top = m_Records.front();
     const WordAndRatioStruct last = m_Records.back();
