@@ -1,5 +1,6 @@
 // The execution of one scripting command: its argument, its command text,
-// the operation of its row of the property table, and exactly one reply.
+// the check of its value against the kind that its property takes, the
+// operation of its row of the property table, and exactly one reply.
 #include "CWKApp.h"
 #include "DatabaseFile.h"
 #include "ErrorReporting.h"
