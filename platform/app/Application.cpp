@@ -11,6 +11,7 @@
 #include "PropertyInfo.h"
 #include "PulseTimer.h"
 #include "ScriptingReplies.h"
+#include "TerminationSignals.h"
 
 #include <algorithm>
 #include <string>
@@ -191,6 +192,9 @@ void BApplication::DispatchMessage(BMessage* message, BHandler* handler) {
         break;
     case B_ABOUT_REQUESTED:
         AboutRequested();
+        break;
+    case BPrivate::kQuitOnSignal:
+        Quit();
         break;
     default:
         BLooper::DispatchMessage(message, handler);

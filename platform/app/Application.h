@@ -31,6 +31,9 @@ public:
     // ReadyToRun, and runs the message loop in the calling thread until the
     // application quits. Returns the thread's id.
     thread_id Run() override;
+    // Ends the loop after the current message. In a program whose entry
+    // takes the termination signals, the first one does the same once the
+    // messages queued before it are handled (TerminationSignals.h).
     void Quit() override;
     bool QuitRequested() override;
 

@@ -1,12 +1,15 @@
 // The entry of an application program, linked with -Wl,--wrap=main: the
-// launch arguments are recorded, "--open FILE..." is taken out of them, and
-// the program's own main gets what is left.
+// termination signals are taken by the layer from here on, the launch
+// arguments are recorded, "--open FILE..." is taken out of them, and the
+// program's own main gets what is left.
 #include "Application.h"
 #include "LaunchArguments.h"
+#include "TerminationSignals.h"
 
 extern "C" int __real_main(int argc, char** argv);
 
 extern "C" int __wrap_main(int argc, char** argv) {
+    BPrivate::TakeTerminationSignals(); // before any other thread starts
     BPrivate::SetLaunchArguments(argc, argv);
     const int remaining = BPrivate::LaunchArgumentCount();
     argv[remaining] = nullptr;

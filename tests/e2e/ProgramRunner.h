@@ -21,6 +21,7 @@ public:
     bool WaitForExit(double timeoutSeconds, int* exitCode = nullptr);
     bool IsRunning();
     void Kill();
+    pid_t Pid() const { return m_Pid; } // -1 once it has ended
 
     std::string Output() const;      // what it wrote to the standard output
     std::string ErrorOutput() const; // what it wrote to the standard error
