@@ -65,8 +65,12 @@ void CWKApp::ReadyToRun() {
     SetPulseRate(kPulseRate);
     // In command-line mode the program quits once the command looper has
     // done its work. A start without arguments serves until told to quit.
-    if (g_CommandLineMode)
-        g_QuitCountdown = 0;
+    // The command looper may have started the countdown for "quit" already;
+    // only an idle countdown is set.
+    if (g_CommandLineMode) {
+        int32 idle = -1;
+        g_QuitCountdown.compare_exchange_strong(idle, 0);
+    }
 }
 
 void CWKApp::Pulse() {
@@ -75,6 +79,8 @@ void CWKApp::Pulse() {
         std::cerr << "ChaffwickServer quitting in " << countdown << ".\n";
         g_QuitCountdown = countdown - 1;
     } else if (countdown == 0) {
+        // A request that finds the queue full is posted again at the next
+        // pulse, so its status needs no report.
         if (g_CommanderLooperPntr == nullptr || !g_CommanderLooperPntr->IsBusy())
             PostMessage(B_QUIT_REQUESTED);
     }

@@ -1,6 +1,7 @@
 // ChaffwickServer: the program entry.
 #include "CWKApp.h"
 #include "CommanderLooper.h"
+#include "ErrorReporting.h"
 #include "Globals.h"
 #include "UsageText.h"
 
@@ -28,7 +29,9 @@ int main(int argc, char** /*argv*/) {
         }
 
         if (g_CommanderLooperPntr != nullptr) {
-            g_CommanderLooperPntr->PostMessage(B_QUIT_REQUESTED);
+            const status_t status = g_CommanderLooperPntr->PostMessage(B_QUIT_REQUESTED);
+            if (status != B_OK)
+                DisplayErrorMessage("Unable to ask the command looper to quit", status, nullptr);
             snooze(100000); // let it finish
         }
         std::cerr << "ChaffwickServer shutting down..." << std::endl;

@@ -37,6 +37,13 @@ const char* LaunchDirectory() {
     return launch->GetString(kDirectoryName, nullptr);
 }
 
+// A post fails when the queue is full; the caller must not wait for room,
+// since the looper may be waiting for the caller's own thread.
+void ReportFailedPost(status_t status, const char* text, const char* title) {
+    if (status != B_OK)
+        DisplayErrorMessage(text, status, title);
+}
+
 void ReportArgumentError(const char* text, status_t status, bool usageFirst) {
     if (usageFirst)
         PrintUsage(std::cerr);
@@ -105,7 +112,9 @@ void CommanderLooper::CommandArguments(int argc, char** argv) {
     const char* directory = LaunchDirectory();
     if (directory != nullptr)
         arguments.AddString(kDirectoryName, directory);
-    PostMessage(&arguments);
+    ReportFailedPost(PostMessage(&arguments),
+                     "Unable to pass the command's arguments to the command looper",
+                     "CommandArguments");
 }
 
 void CommanderLooper::CommandReferences(BMessage* message, bool bulkMode, bool bulkSpam) {
@@ -115,7 +124,9 @@ void CommanderLooper::CommandReferences(BMessage* message, bool bulkMode, bool b
         references.AddRef("refs", &ref);
     references.AddBool("BulkMode", bulkMode);
     references.AddBool("BulkSpam", bulkSpam);
-    PostMessage(&references);
+    ReportFailedPost(PostMessage(&references),
+                     "Unable to pass the file references to the command looper",
+                     "CommandReferences");
 }
 
 bool CommanderLooper::IsBusy() {

@@ -15,9 +15,11 @@ public:
     // Called in the application thread while it handles a launch's
     // arguments; posts them as a 'CArg' message, with the directory they
     // were typed in as "cwd" when the launch names it, and returns at once.
+    // A full queue is reported, under the title "CommandArguments".
     void CommandArguments(int argc, char** argv);
     // May be called from any thread; copies the "refs" of message into a
-    // 'CRef' message with the two flags and posts it.
+    // 'CRef' message with the two flags and posts it. A full queue is
+    // reported, under the title "CommandReferences".
     void CommandReferences(BMessage* message, bool bulkMode, bool bulkSpam);
     // True while a message is being handled, while the calling thread holds
     // the looper's lock, or while messages wait in its queue.
