@@ -17,10 +17,7 @@ std::string AbsoluteVariable(const char* name) {
     return value != nullptr && value[0] == '/' ? std::string(value) : std::string();
 }
 
-status_t FallbackDirectory(std::string* path) {
-    std::string temporary = AbsoluteVariable("TMPDIR");
-    if (temporary.empty())
-        temporary = "/tmp";
+status_t FallbackDirectory(const std::string& temporary, std::string* path) {
     *path = temporary + "/chaffwick-" + std::to_string(geteuid());
     if (mkdir(path->c_str(), S_IRWXU) != 0 && errno != EEXIST)
         return StatusFromErrno();
@@ -28,6 +25,31 @@ status_t FallbackDirectory(std::string* path) {
 }
 
 } // namespace
+
+RuntimePlaces EnvironmentRuntimePlaces() {
+    RuntimePlaces places;
+    places.runtimeVariable = AbsoluteVariable("XDG_RUNTIME_DIR");
+    places.userRunBase = "/run/user";
+    places.temporary = AbsoluteVariable("TMPDIR");
+    if (places.temporary.empty())
+        places.temporary = "/tmp";
+    return places;
+}
+
+status_t FindRuntimeDirectory(const RuntimePlaces& places, std::string* path) {
+    for (const std::string& candidate :
+         {places.runtimeVariable, places.userRunBase + "/" + std::to_string(geteuid())}) {
+        if (!candidate.empty() && CheckPrivateDirectory(candidate) == B_OK) {
+            *path = candidate;
+            return B_OK;
+        }
+    }
+    return FallbackDirectory(places.temporary, path);
+}
+
+status_t ApplicationRuntimeDirectory(std::string* path) {
+    return FindRuntimeDirectory(EnvironmentRuntimePlaces(), path);
+}
 
 status_t CheckPrivateDirectory(const std::string& path) {
     struct stat info;
@@ -40,21 +62,14 @@ status_t CheckPrivateDirectory(const std::string& path) {
     return B_OK;
 }
 
-status_t ApplicationRuntimeDirectory(std::string* path) {
-    const std::string runtime = AbsoluteVariable("XDG_RUNTIME_DIR");
-    if (!runtime.empty() && CheckPrivateDirectory(runtime) == B_OK) {
-        *path = runtime;
-        return B_OK;
-    }
-    return FallbackDirectory(path);
-}
-
 status_t ApplicationSocketPath(const char* signature, std::string* socketPath,
                                std::string* lockPath) {
     std::string directory;
     const status_t status = ApplicationRuntimeDirectory(&directory);
-    if (status != B_OK)
+    if (status != B_OK) {
+        *socketPath = directory;
         return status;
+    }
     const std::string base = directory + "/" + AppSignatureFileName(signature);
     *socketPath = base + ".socket";
     *lockPath = base + ".lock";
