@@ -11,12 +11,11 @@
 #include "UnixSocket.h"
 #include "WaiterTarget.h"
 
+#include <FileLock.h>
+
 #include <OS.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,35 +29,6 @@ constexpr bigtime_t kHandOverTimeout = 5000000;
 constexpr bigtime_t kQuittingCopyTimeout = 10000000;
 constexpr bigtime_t kFirstRetryDelay = 10000;
 constexpr bigtime_t kLongestRetryDelay = 200000;
-
-// An exclusive lock on a file, held while the object lives.
-class FileLock {
-public:
-    explicit FileLock(const std::string& path)
-        : m_Fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR)) {
-        if (m_Fd < 0) {
-            m_Status = StatusFromErrno();
-            return;
-        }
-        int result;
-        while ((result = flock(m_Fd, LOCK_EX)) != 0 && errno == EINTR) {
-        }
-        if (result != 0)
-            m_Status = StatusFromErrno();
-    }
-    ~FileLock() {
-        if (m_Fd >= 0)
-            close(m_Fd);
-    }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-
-    status_t Status() const { return m_Status; }
-
-private:
-    int m_Fd;
-    status_t m_Status = B_OK;
-};
 
 bool NobodyListens(status_t status) {
     return status == B_ENTRY_NOT_FOUND || status == B_POSIX_ECONNREFUSED;
@@ -104,18 +74,25 @@ status_t Serve(const std::string& socketPath, dev_t* device, ino_t* inode) {
 } // namespace
 
 status_t AppRegistration::Claim(const char* signature, const std::vector<BMessage>& launch,
-                                std::unique_ptr<AppRegistration>* registration) {
+                                std::unique_ptr<AppRegistration>* registration,
+                                std::string* failure) {
     std::string socketPath;
     std::string lockPath;
     status_t status = ApplicationSocketPath(signature, &socketPath, &lockPath);
-    if (status != B_OK)
+    if (status != B_OK) {
+        *failure = (status == B_NAME_TOO_LONG ? "The socket path is too long: \""
+                                              : "Can't use the runtime folder \"") +
+                   socketPath + "\"";
         return status;
+    }
     const bigtime_t giveUp = system_time() + kQuittingCopyTimeout;
     for (bigtime_t delay = kFirstRetryDelay;; delay = std::min(delay * 2, kLongestRetryDelay)) {
         {
-            FileLock lock(lockPath);
-            if (lock.Status() != B_OK)
-                return lock.Status();
+            FileLock lock(lockPath.c_str());
+            if (lock.InitCheck() != B_OK) {
+                *failure = "Can't lock \"" + lockPath + "\"";
+                return lock.InitCheck();
+            }
             std::shared_ptr<Connection> connection;
             status = RemoteHub::Default().Connect(socketPath, &connection);
             if (NobodyListens(status)) {
@@ -124,22 +101,32 @@ status_t AppRegistration::Claim(const char* signature, const std::vector<BMessag
                 status = Serve(socketPath, &device, &inode);
                 if (status == B_OK)
                     registration->reset(new AppRegistration(socketPath, lockPath, device, inode));
+                else
+                    *failure = "Can't set up the socket \"" + socketPath + "\"";
                 return status;
             }
-            if (status != B_OK)
+            if (status != B_OK) {
+                *failure = "Can't connect to the running copy at \"" + socketPath + "\"";
                 return status;
+            }
             status = HandOver(connection, launch);
-            if (status != B_BAD_PORT_ID)
-                return status == B_OK ? B_ALREADY_RUNNING : status;
+            if (status != B_BAD_PORT_ID) {
+                if (status == B_OK)
+                    return B_ALREADY_RUNNING;
+                *failure = "The running copy at \"" + socketPath + "\" did not take the launch";
+                return status;
+            }
         }
-        if (system_time() >= giveUp)
+        if (system_time() >= giveUp) {
+            *failure = "The running copy at \"" + socketPath + "\" did not finish quitting";
             return B_SHUTTING_DOWN;
+        }
         snooze(delay);
     }
 }
 
 AppRegistration::~AppRegistration() {
-    FileLock lock(m_LockPath);
+    FileLock lock(m_LockPath.c_str());
     RemoteHub::Default().StopListening();
     // The socket is removed only while it is still this one.
     struct stat info;

@@ -22,9 +22,10 @@ public:
     // it the launch messages and returns B_ALREADY_RUNNING. A socket that
     // nobody listens on any more is replaced. A copy that is quitting refuses
     // the launch; the claim is tried again until it has gone, and
-    // B_SHUTTING_DOWN comes back when it does not go.
+    // B_SHUTTING_DOWN comes back when it does not go. Any other failure
+    // leaves in *failure what failed, with the path concerned.
     static status_t Claim(const char* signature, const std::vector<BMessage>& launch,
-                          std::unique_ptr<AppRegistration>* registration);
+                          std::unique_ptr<AppRegistration>* registration, std::string* failure);
 
     // Gives the claim up: the socket closes and goes away.
     ~AppRegistration();

@@ -57,17 +57,24 @@ std::vector<BMessage> LaunchMessages() {
     return launch;
 }
 
-// Makes app the application of the process and claims its signature.
+// Makes app the application of the process and claims its signature; a
+// failure leaves what failed in *failure.
 status_t BecomeApplication(BApplication* app,
-                           std::unique_ptr<BPrivate::AppRegistration>* registration) {
-    if (!BPrivate::IsValidAppSignature(app->Signature()))
+                           std::unique_ptr<BPrivate::AppRegistration>* registration,
+                           std::string* failure) {
+    if (!BPrivate::IsValidAppSignature(app->Signature())) {
+        *failure = std::string("\"") + app->Signature() + "\" is not an application signature";
         return B_BAD_VALUE;
-    if (be_app != nullptr)
+    }
+    if (be_app != nullptr) {
+        *failure = "The process has an application already";
         return B_NOT_ALLOWED;
+    }
     be_app = app;
     be_app_messenger = BMessenger(app);
     HandlerRegistry::Default().SetApplicationToken(LooperAccess::Token(app));
-    return BPrivate::AppRegistration::Claim(app->Signature(), LaunchMessages(), registration);
+    return BPrivate::AppRegistration::Claim(app->Signature(), LaunchMessages(), registration,
+                                            failure);
 }
 
 // ArgvReceived with the arguments of a B_ARGV_RECEIVED message; "argc"
@@ -99,7 +106,9 @@ BApplication::BApplication(const char* signature) : BApplication(signature, null
 // Run, in whatever thread, takes the lock for each message.
 BApplication::BApplication(const char* signature, status_t* error)
     : BLooper(signature), m_Signature(signature) {
-    m_InitStatus = BecomeApplication(this, &m_Registration);
+    std::string failure;
+    m_InitStatus = BecomeApplication(this, &m_Registration, &failure);
+    m_InitFailure = failure.c_str();
     if (error != nullptr)
         *error = m_InitStatus;
     Unlock();

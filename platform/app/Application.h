@@ -24,6 +24,9 @@ public:
     ~BApplication() override;
 
     status_t InitCheck() const { return m_InitStatus; }
+    // What failed, with the path concerned, when InitCheck reports neither
+    // B_OK nor B_ALREADY_RUNNING; empty otherwise.
+    const char* InitFailure() const { return m_InitFailure.String(); }
     const char* Signature() const { return m_Signature.String(); }
 
     // Delivers the launch arguments (ArgvReceived, when there are any beyond
@@ -56,6 +59,7 @@ public:
 private:
     BString m_Signature;
     status_t m_InitStatus = B_NO_INIT;
+    BString m_InitFailure;
     bigtime_t m_PulseRate = 0;
     std::unique_ptr<BPrivate::AppRegistration> m_Registration; // while this copy serves
     std::unique_ptr<BPrivate::PulseTimer> m_PulseTimer;

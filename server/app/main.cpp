@@ -5,13 +5,15 @@
 #include "Globals.h"
 #include "UsageText.h"
 
+#include <Errors.h>
 #include <Messenger.h>
 #include <OS.h>
 
 #include <iostream>
 
 // The arguments themselves reach the application through the platform, as
-// ArgvReceived.
+// ArgvReceived. The exit status is 0, also when a running copy took the
+// arguments over, and 1 when this copy could neither serve nor hand over.
 int main(int argc, char** /*argv*/) {
     g_CommandLineMode = argc >= 2;
     if (!g_CommandLineMode)
@@ -21,11 +23,16 @@ int main(int argc, char** /*argv*/) {
     g_CommanderMessenger = new BMessenger(g_CommanderLooperPntr);
     g_CommanderLooperPntr->Run();
 
+    int exitStatus = 0;
     {
         CWKApp app;
-        if (app.InitCheck() == B_OK) {
+        const status_t init = app.InitCheck();
+        if (init == B_OK) {
             app.LoadSaveSettings(true);
             app.Run();
+        } else if (init != B_ALREADY_RUNNING) {
+            DisplayErrorMessage(app.InitFailure(), init, "Starting Error");
+            exitStatus = 1;
         }
 
         if (g_CommanderLooperPntr != nullptr) {
@@ -36,5 +43,5 @@ int main(int argc, char** /*argv*/) {
         }
         std::cerr << "ChaffwickServer shutting down..." << std::endl;
     }
-    return 0;
+    return exitStatus;
 }
