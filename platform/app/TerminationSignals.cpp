@@ -47,13 +47,11 @@ sigset_t SignalsToTake() {
     _exit(128 + signal); // not reached: the default action ends the process
 }
 
-// B_OK once the request is in the application's queue. It never waits for
-// room, so that a busy application cannot hold up the next signal.
-status_t AskApplicationToQuit() {
-    const int32 application = HandlerRegistry::Default().ApplicationToken();
-    if (application == kNoToken)
-        return B_BAD_PORT_ID;
-    return LocalTarget(application, kPreferredHandler)
+// The request never waits for room in the queue, so that a busy application
+// cannot hold up the next signal. An application that takes no more
+// messages is quitting already.
+void AskApplicationToQuit(int32 application) {
+    LocalTarget(application, kPreferredHandler)
         .DeliverBeyondCapacity(BMessage(kQuitOnSignal), ReplyRoute());
 }
 
@@ -64,8 +62,11 @@ void TakeSignals(sigset_t signals) {
         }
         if (signal < 0)
             return;
-        if (count >= kSignalThatEndsAtOnce || (count == 1 && AskApplicationToQuit() != B_OK))
+        const int32 application = HandlerRegistry::Default().ApplicationToken();
+        if (application == kNoToken || count >= kSignalThatEndsAtOnce)
             EndAsTheSignalWould(signal);
+        if (count == 1)
+            AskApplicationToQuit(application);
     }
 }
 

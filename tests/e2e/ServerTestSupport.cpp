@@ -1,5 +1,7 @@
 #include "ServerTestSupport.h"
 
+#include <RuntimeDirectory.h>
+
 #include <chrono>
 #include <thread>
 
@@ -23,4 +25,11 @@ bool ServerEndToEndTest::WaitUntilServing(double timeoutSeconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
+}
+
+std::string ServerEndToEndTest::SocketPath() {
+    std::string socketPath;
+    std::string lockPath;
+    BPrivate::ApplicationSocketPath(kSignature, &socketPath, &lockPath);
+    return socketPath;
 }

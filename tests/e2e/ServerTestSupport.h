@@ -22,6 +22,10 @@ protected:
     bool Send(const char* code);
     // Polls until the server answers, for at most timeoutSeconds.
     bool WaitUntilServing(double timeoutSeconds = 10);
+    // Where the server's socket is in this environment, by the rule that
+    // every program of the user follows; the refused directory when the
+    // rule refuses one.
+    static std::string SocketPath();
 
     std::string SettingsFile() const {
         return m_Home.ConfigDir() + "/Chaffwick/ChaffwickServer Settings";

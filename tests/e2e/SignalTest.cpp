@@ -3,10 +3,9 @@
 // its socket goes away and it exits with status 0.
 #include "CommandLineSupport.h"
 
-#include <RuntimeDirectory.h>
-
 #include <csignal>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -21,14 +20,6 @@ struct SignalCase {
 
 void PrintTo(const SignalCase& signalCase, std::ostream* stream) {
     *stream << signalCase.name;
-}
-
-std::string SocketPath() {
-    std::string socketPath;
-    std::string lockPath;
-    BPrivate::ApplicationSocketPath("application/x-vnd.quillmoss.ChaffwickServer", &socketPath,
-                                    &lockPath);
-    return socketPath;
 }
 
 bool EndsWith(const std::string& text, const std::string& end) {
@@ -120,3 +111,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SignalCase{"Terminate", SIGTERM, 1}, SignalCase{"Interrupt", SIGINT, 1},
                       SignalCase{"HangUp", SIGHUP, 1}, SignalCase{"TerminateTwice", SIGTERM, 2}),
     [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+
+// A server started with hang-ups ignored, as nohup starts it, goes on
+// serving after one.
+TEST_F(CommandLineEndToEndTest, AServerStartedToIgnoreHangUpsKeepsServing) {
+    RunningProgram server({"/bin/sh", "-c", "trap '' HUP && exec \"$0\"", CHAFFWICK_SERVER_PATH},
+                          m_Home.Root());
+    ASSERT_TRUE(WaitUntilServing());
+    ASSERT_EQ(kill(server.Pid(), SIGHUP), 0);
+    usleep(200000);
+    EXPECT_TRUE(Send("ping"));
+    EXPECT_TRUE(server.IsRunning());
+
+    ASSERT_TRUE(Send("_QRQ"));
+    EXPECT_TRUE(server.WaitForExit(15));
+}

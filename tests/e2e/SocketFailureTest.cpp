@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,14 +19,6 @@ using testing_support::ScopedVariable;
 namespace {
 
 constexpr uid_t kOtherUser = 65534;
-
-std::string SocketPath() {
-    std::string socketPath;
-    std::string lockPath;
-    BPrivate::ApplicationSocketPath("application/x-vnd.quillmoss.ChaffwickServer", &socketPath,
-                                    &lockPath);
-    return socketPath;
-}
 
 class SocketFailureTest : public CommandLineEndToEndTest {
 protected:
