@@ -3,6 +3,7 @@
 // waiting for its answer, the socket directory and its checks, peers of other
 // users, and hostile or vanishing peers, which cost only their own connection.
 #include "MessagingTestSupport.h"
+#include "RuntimeDirectorySupport.h"
 #include "TestEnvironment.h"
 
 #include <AppDefs.h>
@@ -627,6 +628,8 @@ TEST(CrossProcessTest, AStaleSocketIsReplacedAndTheSocketGoesWithTheApplication)
 }
 
 TEST(CrossProcessTest, TheSocketDirectoryIsPrivateAndTheSocketPathMustFit) {
+    if (testing_support::UserRunDirectoryIsThere())
+        GTEST_SKIP() << "the user's directory under /run/user comes before the fallback";
     testing_support::TemporaryHome home;
     const std::string temporary = home.Path("tmp");
     std::filesystem::create_directories(temporary);

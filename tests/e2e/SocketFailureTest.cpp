@@ -3,6 +3,7 @@
 // path and the status text) and exits with a non-zero status, having run
 // nothing.
 #include "CommandLineSupport.h"
+#include "RuntimeDirectorySupport.h"
 
 #include <Errors.h>
 #include <RuntimeDirectory.h>
@@ -41,16 +42,6 @@ protected:
         std::filesystem::create_directories(m_Home.Path("tmp"));
         return m_Home.Path("tmp/chaffwick-" + std::to_string(geteuid()));
     }
-    // True when this machine gives the user a runtime directory under
-    // /run/user, which comes before the fallback.
-    static bool UserRunIsThere() {
-        BPrivate::RuntimePlaces places = BPrivate::EnvironmentRuntimePlaces();
-        places.runtimeVariable.clear();
-        places.temporary = "/nonexistent";
-        std::string directory;
-        return BPrivate::FindRuntimeDirectory(places, &directory) == B_OK;
-    }
-
     std::optional<ScopedVariable> m_Variable;
     std::optional<ScopedVariable> m_Temporary;
 };
@@ -71,7 +62,7 @@ TEST_F(SocketFailureTest, ASocketPathTooLongForASocketAddress) {
 }
 
 TEST_F(SocketFailureTest, AFallbackDirectoryOpenToOthersOrOfAnotherUser) {
-    if (UserRunIsThere())
+    if (testing_support::UserRunDirectoryIsThere())
         GTEST_SKIP() << "the user's directory under /run/user comes before the fallback";
     const std::string fallback = UseFallback();
     ASSERT_EQ(mkdir(fallback.c_str(), 0700), 0);
