@@ -81,7 +81,7 @@ status_t AppRegistration::Claim(const char* signature, const std::vector<BMessag
     status_t status = ApplicationSocketPath(signature, &socketPath, &lockPath);
     if (status != B_OK) {
         *failure = (status == B_NAME_TOO_LONG ? "The socket path is too long: \""
-                                              : "Can't use the runtime folder \"") +
+                                              : "Can't use the runtime directory \"") +
                    socketPath + "\"";
         return status;
     }
