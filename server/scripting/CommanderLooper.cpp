@@ -17,7 +17,6 @@
 #include <iostream>
 #include <memory>
 #include <new>
-#include <strings.h>
 
 namespace {
 
