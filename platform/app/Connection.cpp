@@ -2,6 +2,7 @@
 
 #include "ReplyWaiter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <poll.h>
 #include <sys/socket.h>
@@ -10,7 +11,9 @@
 
 namespace BPrivate {
 
-Connection::Connection(int fd) : m_Fd(fd) {}
+Connection::Connection(int fd) : m_Fd(fd) {
+    Touch();
+}
 
 Connection::~Connection() {
     close(m_Fd);
@@ -40,6 +43,7 @@ status_t Connection::WriteAll(const std::string& frame, const Deadline& deadline
         const ssize_t sent =
             send(m_Fd, frame.data() + written, frame.size() - written, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent > 0) {
+            Touch();
             written += size_t(sent);
             continue;
         }
@@ -72,6 +76,22 @@ std::shared_ptr<ReplyWaiter> Connection::FindWaiter(uint64 id) {
     std::lock_guard<std::mutex> guard(m_WaitersMutex);
     const auto found = m_Waiters.find(id);
     return found != m_Waiters.end() ? found->second.lock() : nullptr;
+}
+
+bool Connection::IsInUse() {
+    if (m_Users > 0)
+        return true;
+    std::lock_guard<std::mutex> guard(m_WaitersMutex);
+    return std::any_of(m_Waiters.begin(), m_Waiters.end(),
+                       [](const auto& entry) { return !entry.second.expired(); });
+}
+
+void Connection::Touch() {
+    m_LastActive = Deadline::Clock::now().time_since_epoch().count();
+}
+
+Deadline::Clock::time_point Connection::LastActive() const {
+    return Deadline::Clock::time_point(Deadline::Clock::duration(m_LastActive.load()));
 }
 
 void Connection::Close() {

@@ -3,6 +3,8 @@
 // whole frames; the connection thread of the process (RemoteHub) does all the
 // reading. The senders in this process that wait for a reply over it are
 // listed by id, so that replies find them and learn when the connection ends.
+// It also knows when it last carried bytes and whether anyone still needs
+// it, so that the hub can close it once it is idle.
 #pragma once
 
 #include "Deadline.h"
@@ -44,6 +46,17 @@ public:
     // Ends the connection; the senders waiting over it learn that it is lost.
     void Close();
 
+    // Targets that send over the connection, replies that will go out on it
+    // among them, count themselves as its users while they live.
+    void AddUser() { m_Users++; }
+    void RemoveUser() { m_Users--; }
+    // Whether a user or a waiting sender still needs the connection.
+    bool IsInUse();
+
+    // Marks the connection as active now; bytes that come or go do so too.
+    void Touch();
+    Deadline::Clock::time_point LastActive() const;
+
     // The connection thread's alone.
     FrameReader& Reader() { return m_Reader; }
 
@@ -52,6 +65,8 @@ private:
 
     const int m_Fd;
     std::atomic<bool> m_Open{true};
+    std::atomic<int> m_Users{0};
+    std::atomic<Deadline::Clock::rep> m_LastActive;
     std::mutex m_WriteMutex; // one frame at a time:
     std::condition_variable m_WriterDone;
     bool m_Writing = false;

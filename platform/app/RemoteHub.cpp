@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -29,6 +31,12 @@ constexpr size_t kReadChunk = size_t(64) << 10;
 // Word of delivery is small; a peer that does not take it in this time has
 // stopped reading and loses its connection.
 constexpr bigtime_t kDeliveryWordTimeout = 1000000;
+// At the open-file limit the listening socket stays readable, and accepting
+// again at once would only spin: new connections wait this long in its
+// backlog while the connections that end free descriptors.
+constexpr auto kAcceptPause = std::chrono::milliseconds(250);
+// Reaching the limit is said once; again only after this long without it.
+constexpr auto kLimitNoticeGap = std::chrono::minutes(1);
 
 // Pointers are meaningful only in the process that made them; one from
 // another process must not reach code that would follow it.
@@ -73,6 +81,8 @@ status_t RemoteHub::Connect(const std::string& path, std::shared_ptr<Connection>
         const auto found = m_Outgoing.find(path);
         if (found != m_Outgoing.end() && found->second.connection->IsOpen() && exists &&
             found->second.device == socket.st_dev && found->second.inode == socket.st_ino) {
+            // Not idle: the caller is about to send over it.
+            found->second.connection->Touch();
             *connection = found->second.connection;
             return B_OK;
         }
@@ -110,6 +120,14 @@ void RemoteHub::StopListening() {
     m_StopListening = false;
 }
 
+void RemoteHub::SetIdleTimeout(bigtime_t timeout) {
+    {
+        std::lock_guard<std::mutex> guard(m_Mutex);
+        m_IdleTimeout = timeout;
+    }
+    Wake();
+}
+
 void RemoteHub::Wake() {
     const uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = write(m_WakeFd, &one, sizeof(one));
@@ -126,9 +144,54 @@ void RemoteHub::Add(const std::shared_ptr<Connection>& connection) {
 void RemoteHub::Remove(const std::shared_ptr<Connection>& connection) {
     connection->Close();
     std::lock_guard<std::mutex> guard(m_Mutex);
+    Forget(connection);
+}
+
+void RemoteHub::Forget(const std::shared_ptr<Connection>& connection) {
     std::erase(m_Connections, connection);
     std::erase_if(m_Outgoing,
                   [&](const auto& entry) { return entry.second.connection == connection; });
+}
+
+// A connection in use is never closed, however long it has been quiet: its
+// peer waits for a reply from here, or a sender here waits on it. Being seen
+// in use counts as activity, so it is looked at again only a time-out later.
+void RemoteHub::CloseIdle() {
+    std::vector<std::shared_ptr<Connection>> idle;
+    {
+        std::lock_guard<std::mutex> guard(m_Mutex);
+        const Clock::time_point cutoff = Clock::now() - std::chrono::microseconds(m_IdleTimeout);
+        for (const std::shared_ptr<Connection>& connection : m_Connections) {
+            if (connection->LastActive() > cutoff)
+                continue;
+            if (connection->IsInUse())
+                connection->Touch();
+            else
+                idle.push_back(connection);
+        }
+        // Under the lock, so that Connect no longer hands them out.
+        for (const std::shared_ptr<Connection>& connection : idle)
+            Forget(connection);
+    }
+    for (const std::shared_ptr<Connection>& connection : idle)
+        connection->Close();
+}
+
+int RemoteHub::PollMilliseconds(const std::vector<std::shared_ptr<Connection>>& connections,
+                                bigtime_t idleTimeout) const {
+    const Clock::time_point now = Clock::now();
+    std::optional<Clock::time_point> due;
+    if (m_AcceptPausedUntil > now)
+        due = m_AcceptPausedUntil;
+    for (const std::shared_ptr<Connection>& connection : connections) {
+        const Clock::time_point idleAt =
+            connection->LastActive() + std::chrono::microseconds(idleTimeout);
+        due = due ? std::min(*due, idleAt) : idleAt;
+    }
+    if (!due)
+        return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - now).count();
+    return int(std::clamp<decltype(left)>(left, 0, 1 << 30));
 }
 
 void RemoteHub::Run() {
@@ -136,6 +199,7 @@ void RemoteHub::Run() {
     std::vector<std::shared_ptr<Connection>> connections;
     for (;;) {
         int listenFd;
+        bigtime_t idleTimeout;
         {
             std::lock_guard<std::mutex> guard(m_Mutex);
             if (m_StopListening && m_ListenFd >= 0) {
@@ -144,12 +208,15 @@ void RemoteHub::Run() {
                 m_Changed.notify_all();
             }
             listenFd = m_ListenFd;
+            idleTimeout = m_IdleTimeout;
             connections = m_Connections;
         }
-        polled.assign({pollfd{m_WakeFd, POLLIN, 0}, pollfd{listenFd, POLLIN, 0}});
+        // poll passes over a negative descriptor.
+        const bool accepting = Clock::now() >= m_AcceptPausedUntil;
+        polled.assign({pollfd{m_WakeFd, POLLIN, 0}, pollfd{accepting ? listenFd : -1, POLLIN, 0}});
         for (const std::shared_ptr<Connection>& connection : connections)
             polled.push_back(pollfd{connection->Fd(), POLLIN, 0});
-        if (poll(polled.data(), polled.size(), -1) < 0)
+        if (poll(polled.data(), polled.size(), PollMilliseconds(connections, idleTimeout)) < 0)
             continue;
         if (polled[0].revents != 0) {
             uint64_t count;
@@ -161,6 +228,7 @@ void RemoteHub::Run() {
             if (polled[i + 2].revents != 0 && !Read(connections[i]))
                 Remove(connections[i]);
         }
+        CloseIdle();
     }
 }
 
@@ -172,13 +240,27 @@ void RemoteHub::Accept() {
         listenFd = m_ListenFd;
     }
     const int fd = accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        if (errno == EMFILE || errno == ENFILE)
+            PauseAccepting();
         return;
+    }
     if (!PeerIsSameUser(fd)) {
         close(fd);
         return;
     }
     Add(std::make_shared<Connection>(fd));
+}
+
+void RemoteHub::PauseAccepting() {
+    const Clock::time_point now = Clock::now();
+    m_AcceptPausedUntil = now + kAcceptPause;
+    if (!m_LastAtLimit || now - *m_LastAtLimit >= kLimitNoticeGap)
+        fprintf(stderr,
+                "%s: the open-file limit is reached; new connections wait until descriptors "
+                "are free\n",
+                program_invocation_short_name);
+    m_LastAtLimit = now;
 }
 
 bool RemoteHub::Read(const std::shared_ptr<Connection>& connection) {
@@ -188,6 +270,7 @@ bool RemoteHub::Read(const std::shared_ptr<Connection>& connection) {
         return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
     if (received == 0 || connection->Reader().Feed(buffer, size_t(received)) != B_OK)
         return false;
+    connection->Touch();
     Frame frame;
     while (connection->Reader().Next(&frame)) {
         if (!Dispatch(connection, frame))

@@ -34,6 +34,15 @@ status_t ReplyAddress(const ReplyRoute& route, Connection& connection, Address* 
 
 } // namespace
 
+RemoteTarget::RemoteTarget(std::shared_ptr<Connection> connection, const Address& address)
+    : m_Connection(std::move(connection)), m_Address(address) {
+    m_Connection->AddUser();
+}
+
+RemoteTarget::~RemoteTarget() {
+    m_Connection->RemoveUser();
+}
+
 bool RemoteTarget::IsValid() const {
     return m_Connection->IsOpen();
 }

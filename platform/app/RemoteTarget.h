@@ -1,6 +1,6 @@
 // The address of a handler, or of a waiting sender, in another process,
 // reached over the connection to it. The target is valid while the
-// connection is open.
+// connection is open, and while it lives the connection counts as in use.
 #pragma once
 
 #include "Envelope.h"
@@ -14,8 +14,10 @@ class Connection;
 
 class RemoteTarget final : public MessengerTarget {
 public:
-    RemoteTarget(std::shared_ptr<Connection> connection, const Address& address)
-        : m_Connection(std::move(connection)), m_Address(address) {}
+    RemoteTarget(std::shared_ptr<Connection> connection, const Address& address);
+    ~RemoteTarget() override;
+    RemoteTarget(const RemoteTarget&) = delete;
+    RemoteTarget& operator=(const RemoteTarget&) = delete;
 
     bool IsValid() const override;
     bool IsLocal() const override { return false; }
