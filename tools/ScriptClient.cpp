@@ -9,6 +9,7 @@
 // Exit status: 0 when the command succeeded, 1 when it failed, 2 for a usage
 // error, 3 when no application answered.
 #include "ArgumentConversion.h"
+#include "CommandTextExcerpt.h"
 #include "PropertyTable.h"
 #include "ReplyPrinting.h"
 #include "ServerSignature.h"
@@ -148,7 +149,7 @@ int ReadValue(FILE* stream, const char* name, std::string* value) {
     size_t got = 0;
     while ((got = fread(buffer, 1, sizeof(buffer), stream)) > 0) {
         value->append(buffer, got);
-        if (value->size() > BPrivate::kMaxFramePayload)
+        if (value->size() > BPrivate::kMaxMessageText)
             return InputError(std::string(name) + " is too large to send");
     }
     if (ferror(stream))
@@ -222,21 +223,29 @@ void ReportRefusal(const BMessage& reply) {
     std::cerr << "." << std::endl;
 }
 
-int ShowReply(const Options& options, const BMessage& reply) {
+// A failure's line on the standard error stream quotes only the start of a
+// long command.
+void PrintFailure(BMessage* reply) {
+    reply->ReplaceString("CommandText",
+                         CommandTextExcerpt(reply->GetString("CommandText", "")).c_str());
+    PrintReply(std::cerr, *reply);
+}
+
+int ShowReply(const Options& options, BMessage* reply) {
     if (options.quit)
         return kSucceeded;
-    if (!reply.HasString(g_CommandTextName)) {
-        ReportRefusal(reply);
+    if (!reply->HasString(g_CommandTextName)) {
+        ReportRefusal(*reply);
         return kFailed;
     }
-    const bool succeeded = reply.GetInt32(g_ErrorName, -1) == 0;
+    const bool succeeded = reply->GetInt32(g_ErrorName, -1) == 0;
     if (!options.resultOnly) {
-        PrintReply(std::cout, reply);
+        PrintReply(std::cout, *reply);
     } else if (succeeded) {
-        PrintResultValue(std::cout, reply);
+        PrintResultValue(std::cout, *reply);
         std::cout << std::endl;
     } else {
-        PrintReply(std::cerr, reply);
+        PrintFailure(reply);
     }
     return succeeded ? kSucceeded : kFailed;
 }
@@ -273,5 +282,5 @@ int main(int argc, char** argv) {
                   << StatusText(status) << ")" << std::endl;
         return kNoAnswer;
     }
-    return ShowReply(options, reply);
+    return ShowReply(options, &reply);
 }

@@ -50,21 +50,24 @@ bool ReadAddress(const char* bytes, Address* address) {
 
 } // namespace
 
+// The frame is built in place: a message may carry hundreds of megabytes,
+// and a second copy of them would double what a send costs.
 status_t EncodeMessageFrame(const Envelope& envelope, const BMessage& message, std::string* frame) {
     const ssize_t flatSize = message.FlattenedSize();
     if (flatSize < 0)
         return status_t(flatSize);
     try {
-        std::string payload;
-        payload.reserve(kEnvelopeSize + size_t(flatSize));
-        AppendAddress(&payload, envelope.destination);
-        AppendAddress(&payload, envelope.replyTo);
-        payload.resize(kEnvelopeSize + size_t(flatSize));
-        status_t status = message.Flatten(payload.data() + kEnvelopeSize, flatSize);
-        if (status == B_OK)
-            status = MakeFrameHeader(kMessageFrame, payload.size(), frame);
-        if (status == B_OK)
-            frame->append(payload);
+        const size_t payloadSize = kEnvelopeSize + size_t(flatSize);
+        status_t status = MakeFrameHeader(kMessageFrame, payloadSize, frame);
+        if (status != B_OK)
+            return status;
+        frame->reserve(kFrameHeaderSize + payloadSize);
+        AppendAddress(frame, envelope.destination);
+        AppendAddress(frame, envelope.replyTo);
+        frame->resize(kFrameHeaderSize + payloadSize);
+        status = message.Flatten(frame->data() + kFrameHeaderSize + kEnvelopeSize, flatSize);
+        if (status != B_OK)
+            frame->clear();
         return status;
     } catch (const std::bad_alloc&) {
         return B_NO_MEMORY;

@@ -12,7 +12,11 @@
 namespace BPrivate {
 
 constexpr size_t kFrameHeaderSize = 8;
-constexpr size_t kMaxFramePayload = size_t(256) << 20;
+// The longest string that a message between applications carries, such as
+// the whole text of a mail message; a frame holds more than a message of the
+// largest size (257 MiB) and its addresses take.
+constexpr size_t kMaxMessageText = size_t(256) << 20;
+constexpr size_t kMaxFramePayload = kMaxMessageText + (size_t(2) << 20);
 
 enum FrameKind : uint32 {
     kMessageFrame = 1,  // a message and its addresses (Envelope.h)

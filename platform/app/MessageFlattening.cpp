@@ -21,8 +21,9 @@
 // a B_MESSAGE_TYPE item is the flattened form of the sub-message. A field
 // name appears once, every item obeys the rules of its type (CheckItem), the
 // current specifier names an item of a B_MESSAGE_TYPE "specifiers" field, and
-// the fields end exactly at the declared size. A message is at most 256 MiB
-// and holds at most 1 Mi items in all; beyond that Flatten fails with
+// the fields end exactly at the declared size. A message is at most 257 MiB
+// (a string of 256 MiB and room for the fields beside it) and holds at most
+// 1 Mi items in all; beyond that Flatten fails with
 // B_POSIX_EMSGSIZE. The item limit bounds the memory an unflattened message
 // takes per byte of input.
 #include "Message.h"
@@ -48,7 +49,7 @@ namespace {
 constexpr char kMagic[4] = {'C', 'W', 'M', 'G'};
 constexpr uint16 kVersion = 1;
 constexpr size_t kHeaderSize = 24;
-constexpr size_t kMaxFlattenedSize = size_t(256) << 20;
+constexpr size_t kMaxFlattenedSize = size_t(257) << 20;
 constexpr size_t kMaxItems = size_t(1) << 20;
 constexpr uint16 kReplyFlag = 0x1;
 constexpr uint8 kFixedSizeFlag = 0x1;

@@ -2,6 +2,7 @@
 // the check of its value against the kind that its property takes, the
 // operation of its row of the property table, and exactly one reply.
 #include "CWKApp.h"
+#include "CommandTextExcerpt.h"
 #include "DatabaseFile.h"
 #include "ErrorReporting.h"
 #include "ErrorText.h"
@@ -28,7 +29,17 @@ namespace {
 // The longest "data" string of a property whose argument is not the text of
 // a message. Every error text that embeds an argument fits the buffer.
 constexpr size_t kMaxArgumentLength = 1023;
+// A reply goes out within half a second, plus, for a large one (the reply to
+// a string command repeats the whole message), the time that its bytes take
+// at a slow reader's pace. A sender that stops reading holds the application
+// thread no longer than that.
 constexpr bigtime_t kReplyTimeout = 500000;
+constexpr bigtime_t kReplyBytesPerSecond = bigtime_t(16) << 20;
+
+bigtime_t ReplyTimeout(const BMessage& reply) {
+    const ssize_t size = reply.FlattenedSize();
+    return kReplyTimeout + (size > 0 ? bigtime_t(size) * 1000000 / kReplyBytesPerSecond : 0);
+}
 
 // The "data" field of a request: a string if there is one, else a bool,
 // else an int32.
@@ -253,11 +264,13 @@ void ScriptingCommand::Reply(status_t status) {
         m_Reply.AddString(g_MessageName, m_ErrorText);
         DisplayErrorMessage(m_ErrorText, status, nullptr);
     }
-    const status_t sent = m_Request->SendReply(&m_Reply, &m_App, kReplyTimeout);
+    const status_t sent = m_Request->SendReply(&m_Reply, &m_App, ReplyTimeout(m_Reply));
     if (sent != B_OK)
         std::cerr << "ProcessScriptingMessage failed to send "
                   << (status == B_OK ? "a reply message" : "an error message") << ", code " << sent
-                  << " (" << StatusText(sent) << ") for " << m_CommandText.String() << std::endl;
+                  << " (" << StatusText(sent) << ") for "
+                  << CommandTextExcerpt({m_CommandText.String(), size_t(m_CommandText.Length())})
+                  << std::endl;
 }
 
 status_t ScriptingCommand::DatabaseFile() {

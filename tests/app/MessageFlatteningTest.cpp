@@ -300,7 +300,7 @@ std::vector<MalformedCase> MalformedCases() {
         {"size below the header", Header(0).replace(8, 4, U32(10)), B_BAD_DATA},
         {"size beyond the bytes", Header(0).replace(8, 4, U32(25)), B_BAD_DATA},
         {"size beyond the limit",
-         Header(0).replace(8, 4, U32((256u << 20) + 1)) + std::string(64, '\0'), B_BAD_DATA},
+         Header(0).replace(8, 4, U32((257u << 20) + 1)) + std::string(64, '\0'), B_BAD_DATA},
         {"fields missing", Sized(Header(1)), B_BAD_DATA},
         {"bytes after the fields", Sized(Header(1) + stringField + "x"), B_BAD_DATA},
         {"specifier below -1", Sized(Header(0, -2)), B_BAD_DATA},
