@@ -3,6 +3,7 @@
 // from this process, nor one on which a sender of this process waits.
 #include "MessagingTestSupport.h"
 #include "RawConnection.h"
+#include "RemoteApp.h"
 #include "TestEnvironment.h"
 
 #include <AppDefs.h>
@@ -14,13 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
-
-extern char** environ;
 
 using namespace messaging_test;
 
@@ -57,40 +52,6 @@ public:
 
 private:
     Gate* m_Gate;
-};
-
-// The app_test_helper program serving under kSignature in another process.
-class HelperProcess {
-public:
-    HelperProcess() {
-        std::string path = APP_TEST_HELPER_PATH;
-        std::string variable = std::string("APP_TEST_SIGNATURE=") + kSignature;
-        char* argv[] = {path.data(), nullptr};
-        std::vector<char*> environment;
-        for (char** entry = environ; *entry != nullptr; entry++)
-            environment.push_back(*entry);
-        environment.push_back(variable.data());
-        environment.push_back(nullptr);
-        // Its report lines are of no interest here.
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&m_Pid, argv[0], &actions, nullptr, argv, environment.data()) != 0)
-            m_Pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~HelperProcess() {
-        if (m_Pid > 0) {
-            kill(m_Pid, SIGKILL);
-            waitpid(m_Pid, nullptr, 0);
-        }
-    }
-    bool Serving() const {
-        return m_Pid > 0 && WaitUntil([] { return BMessenger(kSignature).IsValid(); });
-    }
-
-private:
-    pid_t m_Pid = -1;
 };
 
 } // namespace
@@ -131,7 +92,7 @@ TEST(IdleConnectionTest, AnIdleConnectionIsClosedButNotOneThatAReplyWillGoOutOn)
 TEST(IdleConnectionTest, AConnectionOnWhichASenderWaitsStaysOpenPastTheIdleTimeOut) {
     testing_support::TemporaryHome home;
     const ShortIdleTimeout timeout;
-    HelperProcess helper;
+    RemoteApp helper(kSignature);
     ASSERT_TRUE(helper.Serving());
     BMessage slow(kSlowCode);
     slow.AddInt64("delay", bigtime_t(kLongerThanIdle * 1e6));

@@ -4,6 +4,7 @@
 // handler and the application answer; and the B_MESSAGE_NOT_UNDERSTOOD that
 // a scripting message nobody takes gets.
 #include "MessagingTestSupport.h"
+#include "RemoteApp.h"
 #include "TestEnvironment.h"
 
 #include <AppDefs.h>
@@ -15,15 +16,9 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 using namespace messaging_test;
 
@@ -178,39 +173,6 @@ private:
     Recorder* m_Recorder;
 };
 
-// app_test_helper serving under kSignature in another process.
-class RemoteApp {
-public:
-    RemoteApp() {
-        std::string variable = std::string("APP_TEST_SIGNATURE=") + kSignature;
-        std::vector<char*> environment;
-        for (char** entry = environ; *entry != nullptr; entry++)
-            environment.push_back(*entry);
-        environment.push_back(variable.data());
-        environment.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        char path[] = APP_TEST_HELPER_PATH;
-        char* argv[] = {path, nullptr};
-        if (posix_spawn(&m_Pid, path, &actions, nullptr, argv, environment.data()) != 0)
-            m_Pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~RemoteApp() {
-        if (m_Pid <= 0)
-            return;
-        kill(m_Pid, SIGKILL);
-        waitpid(m_Pid, nullptr, 0);
-    }
-    bool Serving() const {
-        return m_Pid > 0 && WaitUntil([] { return BMessenger(kSignature).IsValid(); });
-    }
-
-private:
-    pid_t m_Pid = -1;
-};
-
 } // namespace
 
 TEST(SupportedSuitesTest, AHandlerDescribesItsSuiteAndAnswersItsOwnProperties) {
@@ -259,7 +221,7 @@ TEST(SupportedSuitesTest, ASubclassSuiteComesFirstAndThePlatformsStillAnswer) {
 
 TEST(SupportedSuitesTest, AnotherProcessGetsTheApplicationsSuites) {
     testing_support::TemporaryHome home;
-    RemoteApp remote;
+    RemoteApp remote(kSignature);
     ASSERT_TRUE(remote.Serving());
     status_t status = B_NO_INIT;
     const BMessenger server(kSignature, -1, &status);
