@@ -226,8 +226,8 @@ void ReportRefusal(const BMessage& reply) {
 // A failure's line on the standard error stream quotes only the start of a
 // long command.
 void PrintFailure(BMessage* reply) {
-    reply->ReplaceString("CommandText",
-                         CommandTextExcerpt(reply->GetString("CommandText", "")).c_str());
+    reply->ReplaceString(g_CommandTextName,
+                         CommandTextExcerpt(reply->GetString(g_CommandTextName, "")).c_str());
     PrintReply(std::cerr, *reply);
 }
 

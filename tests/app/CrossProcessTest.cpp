@@ -3,6 +3,7 @@
 // waiting for its answer, the socket directory and its checks, peers of other
 // users, and hostile or vanishing peers, which cost only their own connection.
 #include "MessagingTestSupport.h"
+#include "RawConnection.h"
 #include "RuntimeDirectorySupport.h"
 #include "TestEnvironment.h"
 
@@ -245,54 +246,6 @@ std::string SocketPath() {
     return socketPath;
 }
 
-// A raw connection to the application socket, as a hostile peer has it.
-class RawPeer {
-public:
-    RawPeer() {
-        m_Fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const std::string path = SocketPath();
-        memcpy(address.sun_path, path.c_str(), path.size() + 1);
-        m_Connected =
-            connect(m_Fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
-    }
-    ~RawPeer() { close(m_Fd); }
-    bool Connected() const { return m_Connected; }
-    bool Send(const std::string& bytes) {
-        return send(m_Fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
-    }
-    // Whether the other side closes the connection in time.
-    bool IsClosedByPeer() {
-        pollfd readable{m_Fd, POLLIN, 0};
-        char byte;
-        while (poll(&readable, 1, int(kPatience / std::chrono::milliseconds(1))) > 0) {
-            const ssize_t count = recv(m_Fd, &byte, 1, 0);
-            if (count <= 0)
-                return true;
-        }
-        return false;
-    }
-    // Reads one whole frame.
-    bool Receive(BPrivate::Frame* frame) {
-        pollfd readable{m_Fd, POLLIN, 0};
-        char buffer[4096];
-        while (!m_Reader.Next(frame)) {
-            if (poll(&readable, 1, int(kPatience / std::chrono::milliseconds(1))) <= 0)
-                return false;
-            const ssize_t count = recv(m_Fd, buffer, sizeof(buffer), 0);
-            if (count <= 0 || m_Reader.Feed(buffer, size_t(count)) != B_OK)
-                return false;
-        }
-        return true;
-    }
-
-private:
-    int m_Fd;
-    bool m_Connected = false;
-    BPrivate::FrameReader m_Reader;
-};
-
 std::string Header(uint32 length, uint32 kind) {
     std::string header;
     for (uint32 value : {length, kind}) {
@@ -491,18 +444,18 @@ TEST(CrossProcessTest, HostileFramesCostOnlyTheirOwnConnection) {
         {"no frame at all", "GET / HTTP/1.0\r\nHost: localhost\r\n\r\n"},
     };
     for (const auto& c : cases) {
-        RawPeer peer;
+        RawConnection peer(kSignature);
         ASSERT_TRUE(peer.Connected());
         ASSERT_TRUE(peer.Send(c.bytes));
-        EXPECT_TRUE(peer.IsClosedByPeer()) << c.what;
+        EXPECT_TRUE(peer.IsClosedByPeer(kPatienceSeconds)) << c.what;
     }
     {
         // A frame cut short by a peer that leaves, and one that announces
         // nearly the limit and trickles: neither holds the server up.
-        RawPeer leaving;
+        RawConnection leaving(kSignature);
         ASSERT_TRUE(leaving.Send(Header(100, 1) + "0123456789"));
     }
-    RawPeer trickling;
+    RawConnection trickling(kSignature);
     ASSERT_TRUE(trickling.Send(Header(uint32(BPrivate::kMaxFramePayload), 1) + "only a few bytes"));
     BMessage reply;
     ASSERT_EQ(RoundTrip(&reply), B_OK);
@@ -515,12 +468,12 @@ TEST(CrossProcessTest, APeerThatLeavesBeforeItsReplyLeavesTheServerServing) {
     ServingHelper helper;
     ASSERT_TRUE(helper.Serving());
     {
-        RawPeer peer;
+        RawConnection peer(kSignature);
         BMessage slow(kSlowCode);
         slow.AddInt64("delay", 100000);
         ASSERT_TRUE(peer.Send(MessageFrame(slow, BPrivate::Address::Waiter(7))));
         BPrivate::Frame frame;
-        ASSERT_TRUE(peer.Receive(&frame));
+        ASSERT_TRUE(peer.Receive(&frame, kPatienceSeconds));
         uint64 waiter = 0;
         status_t status = B_ERROR;
         ASSERT_EQ(frame.kind, uint32(BPrivate::kDeliveryFrame));
@@ -589,11 +542,11 @@ TEST(CrossProcessTest, AQuittingCopyRefusesALaunchThatThenFindsItGone) {
     server->Stop();
     // Run has returned; the copy still exists but takes nothing any more.
     {
-        RawPeer peer;
+        RawConnection peer(kSignature);
         ASSERT_TRUE(
             peer.Send(MessageFrame(BMessage(B_ARGV_RECEIVED), BPrivate::Address::Waiter(1))));
         BPrivate::Frame frame;
-        ASSERT_TRUE(peer.Receive(&frame));
+        ASSERT_TRUE(peer.Receive(&frame, kPatienceSeconds));
         uint64 waiter = 0;
         status_t status = B_OK;
         ASSERT_EQ(BPrivate::DecodeDeliveryFrame(frame.payload, &waiter, &status), B_OK);

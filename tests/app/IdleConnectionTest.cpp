@@ -26,7 +26,6 @@ constexpr uint32 kHoldCode = FourCC('H', 'O', 'L', 'D');
 constexpr uint32 kSlowCode = FourCC('S', 'L', 'O', 'W');
 constexpr bigtime_t kShortIdleTimeout = 200000;
 constexpr double kLongerThanIdle = 1.0; // seconds, five idle time-outs
-constexpr double kPatienceSeconds = 10;
 
 // A short idle time-out for one test.
 class ShortIdleTimeout {

@@ -18,6 +18,7 @@ namespace messaging_test {
 
 // Long enough for any wait that is to succeed on a loaded machine.
 constexpr auto kPatience = std::chrono::seconds(10);
+constexpr double kPatienceSeconds = std::chrono::duration<double>(kPatience).count();
 
 // Waits, with the same bound, until ready() holds; whether it does.
 template <typename Predicate> bool WaitUntil(Predicate ready) {

@@ -65,11 +65,13 @@ bool RawConnection::SendAwaitingReply(const BMessage& message) {
         BPrivate::Address::Handler(BPrivate::kApplicationLooper, BPrivate::kPreferredHandler),
         BPrivate::Address::Waiter(1)};
     std::string frame;
-    if (BPrivate::EncodeMessageFrame(envelope, message, &frame) != B_OK)
-        return false;
+    return BPrivate::EncodeMessageFrame(envelope, message, &frame) == B_OK && Send(frame);
+}
+
+bool RawConnection::Send(const std::string& bytes) {
     size_t sent = 0;
-    while (sent < frame.size()) {
-        const ssize_t count = send(m_Fd, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
+    while (sent < bytes.size()) {
+        const ssize_t count = send(m_Fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
         if (count <= 0)
             return false;
         sent += size_t(count);

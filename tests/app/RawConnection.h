@@ -1,6 +1,6 @@
 // A connection to a running application's socket that the test drives byte by
-// byte, as a careless or hostile client would: it may send a frame and leave,
-// never read, or just sit idle.
+// byte, as a careless or hostile client would: it may send bytes that are no
+// frame, send a frame and leave, never read, or just sit idle.
 #pragma once
 
 #include <FrameReader.h>
@@ -22,6 +22,8 @@ public:
     // The process at the other end, from the kernel's record; -1 if unknown.
     pid_t PeerPid() const;
 
+    // Sends all of bytes, whatever they are.
+    bool Send(const std::string& bytes);
     // Sends message to the application, asking for word of delivery and a
     // reply to the waiting sender 1.
     bool SendAwaitingReply(const BMessage& message);
