@@ -53,15 +53,37 @@ private:
     Gate* m_Gate;
 };
 
+// A HoldingApp running in a thread of its own for one test.
+class HoldingServer {
+public:
+    HoldingServer() : m_App(&m_Gate) {
+        if (m_App.InitCheck() == B_OK)
+            m_Thread = std::thread([this] { m_App.Run(); });
+    }
+    ~HoldingServer() {
+        Release();
+        if (m_Thread.joinable()) {
+            m_App.PostMessage(B_QUIT_REQUESTED);
+            m_Thread.join();
+        }
+    }
+    bool Running() const { return m_Thread.joinable(); }
+    // Lets every held message, and those to come, have their replies.
+    void Release() { m_Gate.Open(); }
+
+private:
+    Gate m_Gate;
+    HoldingApp m_App;
+    std::thread m_Thread;
+};
+
 } // namespace
 
 TEST(IdleConnectionTest, AnIdleConnectionIsClosedButNotOneThatAReplyWillGoOutOn) {
     testing_support::TemporaryHome home;
     const ShortIdleTimeout timeout;
-    Gate gate;
-    HoldingApp app(&gate);
-    ASSERT_EQ(app.InitCheck(), B_OK);
-    std::thread running([&] { app.Run(); });
+    HoldingServer server;
+    ASSERT_TRUE(server.Running());
 
     RawConnection idle(kSignature);
     ASSERT_TRUE(idle.Connected());
@@ -74,7 +96,7 @@ TEST(IdleConnectionTest, AnIdleConnectionIsClosedButNotOneThatAReplyWillGoOutOn)
     ASSERT_TRUE(waiting.Receive(&frame, kPatienceSeconds));
     EXPECT_EQ(frame.kind, uint32(BPrivate::kDeliveryFrame));
     EXPECT_FALSE(waiting.IsClosedByPeer(kLongerThanIdle));
-    gate.Open();
+    server.Release();
     ASSERT_TRUE(waiting.Receive(&frame, kPatienceSeconds));
     BPrivate::Envelope envelope;
     BMessage reply;
@@ -83,12 +105,9 @@ TEST(IdleConnectionTest, AnIdleConnectionIsClosedButNotOneThatAReplyWillGoOutOn)
     EXPECT_EQ(reply.what, B_REPLY);
     // With its reply given, it is idle like any other.
     EXPECT_TRUE(waiting.IsClosedByPeer(kPatienceSeconds));
-
-    app.PostMessage(B_QUIT_REQUESTED);
-    running.join();
 }
 
-TEST(IdleConnectionTest, AConnectionOnWhichASenderWaitsStaysOpenPastTheIdleTimeOut) {
+TEST(IdleConnectionTest, AnOutgoingConnectionOnWhichASenderWaitsStaysOpenPastTheIdleTimeOut) {
     testing_support::TemporaryHome home;
     const ShortIdleTimeout timeout;
     RemoteApp helper(kSignature);
