@@ -14,9 +14,9 @@ namespace BPrivate {
 // file holds more than limit bytes.
 status_t ReadWholeFile(const char* path, size_t limit, std::string* content);
 
-// Replaces the file at path with content: the bytes go into a temporary
-// sibling with the given mode, are pushed to the disk and renamed over path,
-// so that a reader sees either the old file or the new one, never a part.
+// Replaces the file at path with content through a SafeSave, the new file
+// with the given mode: a reader sees either the old file or the new one,
+// never a part.
 status_t ReplaceWholeFile(const char* path, const std::string& content, mode_t mode);
 
 } // namespace BPrivate
