@@ -7,8 +7,11 @@
 #include "WordStore.h"
 
 #include <Application.h>
+#include <FileLock.h>
 #include <Path.h>
 #include <String.h>
+
+#include <memory>
 
 class BPositionIO;
 struct property_info;
@@ -52,6 +55,9 @@ public:
     status_t MakeBackup(char* errorMessage);
     status_t CreateDatabaseFile(char* errorMessage);
     status_t DeleteDatabaseFile(char* errorMessage);
+    // Takes the lock beside the database file for its current name, letting
+    // go of the one of an earlier name; B_BUSY while another copy has it.
+    status_t LockDatabase(char* errorMessage);
 
     // Training and purging.
     status_t AddPositionIOToDatabase(bool spam, BPositionIO* stream, const char* optionalFileName,
@@ -102,4 +108,9 @@ public:
     uint32 m_TotalSpamMessages;
     uint32 m_WordCount;
     WordMap m_WordMap;
+
+    // The lock on the database file, held from its first use while
+    // m_DatabaseFileName stays m_LockedDatabaseFileName.
+    std::unique_ptr<BPrivate::FileLock> m_DatabaseLock;
+    BString m_LockedDatabaseFileName;
 };

@@ -1,5 +1,6 @@
 // The database file: a tab-separated text file of the word store, with up to
-// ten rotating backups beside it.
+// ten rotating backups beside it. Saves go through a safe save, so the file
+// under the database's name is always whole.
 #include "DatabaseFile.h"
 
 #include "CWKApp.h"
@@ -10,6 +11,10 @@
 #include <Node.h>
 #include <NodeInfo.h>
 #include <Path.h>
+#include <RegularFile.h>
+#include <SafeSave.h>
+#include <SaveSteps.h>
+#include <SavedFiles.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -19,7 +24,6 @@
 #include <fcntl.h>
 #include <memory>
 #include <string>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +40,8 @@ constexpr size_t kBackupNameSize = 1044;
 constexpr size_t kMaximumWordLength = 50;
 constexpr int kBackupCount = 10;
 constexpr mode_t kSettingsDirectoryMode = 0755;
+// The word list holds words and addresses of private mail.
+constexpr mode_t kDatabaseFileMode = 0600;
 constexpr const char* kTotalsLabel = "Classifications";
 constexpr size_t kTotalsLabelCompared = 15;
 
@@ -60,11 +66,7 @@ status_t OpenForReading(const char* name, FilePointer& file, char* errorMessage)
     struct stat info;
     if (fd < 0 || fstat(fd, &info) != 0)
         status = StatusFromErrno(errno);
-    else if (S_ISDIR(info.st_mode))
-        status = B_IS_A_DIRECTORY;
-    else if (!S_ISREG(info.st_mode))
-        status = B_BAD_TYPE;
-    else {
+    else if ((status = BPrivate::RegularFileStatus(info.st_mode)) == B_OK) {
         file.reset(fdopen(fd, "rb"));
         if (file == nullptr)
             status = StatusFromErrno(errno);
@@ -197,11 +199,14 @@ status_t ReadWordLines(CWKApp& app, FILE* file, char* line, const char* name, ch
 }
 
 status_t ReadDatabase(CWKApp& app, char* errorMessage) {
+    status_t status = app.LockDatabase(errorMessage);
+    if (status != B_OK)
+        return status;
     app.MakeDatabaseEmpty();
     app.m_DatabaseHasChanged = false;
     const char* name = app.m_DatabaseFileName.String();
     FilePointer file;
-    status_t status = OpenForReading(name, file, errorMessage);
+    status = OpenForReading(name, file, errorMessage);
     if (status != B_OK)
         return status;
 
@@ -221,17 +226,25 @@ status_t ReadDatabase(CWKApp& app, char* errorMessage) {
 
 // ---- Names ----
 
-// A new file is written under the database's name followed by ".tmp" and
-// six random characters.
+// A new file is written under a hidden temporary name: "." and the
+// database's name followed by ".tmp" and five random characters.
 constexpr size_t kTemporarySuffixLength = 10;
-constexpr size_t kRandomCharacters = 6;
-static_assert(kTemporarySuffixLength == sizeof ".tmp" - 1 + kRandomCharacters);
 
 // Path names of the platform have at most 1,023 bytes. The database's name
 // must leave room in them for the temporary suffix; the backup suffix, one
 // byte shorter, then always fits the name buffers as well.
 constexpr size_t kLongestDatabaseName = B_PATH_NAME_LENGTH - 1 - kTemporarySuffixLength;
 static_assert(B_PATH_NAME_LENGTH - 1 + sizeof ".backup 9" <= kBackupNameSize);
+
+// Names set by scripting have leaves of at most 245 bytes, which leaves room
+// in a leaf for the suffixes of the backups and of the temporary copy; a
+// longer leaf is not saved.
+constexpr size_t kLongestLeaf = B_FILE_NAME_LENGTH - 1 - kTemporarySuffixLength;
+
+bool LeafFitsSuffixes(const char* name) {
+    const char* slash = strrchr(name, '/');
+    return strlen(slash != nullptr ? slash + 1 : name) <= kLongestLeaf;
+}
 
 status_t CheckNameLength(const char* name, char* errorMessage) {
     if (strlen(name) <= kLongestDatabaseName)
@@ -273,45 +286,6 @@ status_t WriteProblem(const char* name, char* errorMessage) {
     return status;
 }
 
-uint64 RandomBits() {
-    uint64 bits;
-    if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) == ssize_t(sizeof bits))
-        return bits;
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    return (uint64(now.tv_nsec) * 0x9E3779B97F4A7C15ull) ^ uint64(getpid());
-}
-
-// Creates a new, empty file beside name, named after it with a unique
-// suffix (a leaf of at most 245 bytes, as names set by scripting have, leaves
-// room for it in the 255 bytes of a leaf). The mode is that of any new file: 0666 less the umask.
-// Refuses what opening name itself for writing would refuse too: an empty
-// name or a directory. Returns the descriptor, or -1 with errno set.
-int CreateTemporaryFile(const char* name, std::string& temporaryName) {
-    struct stat info;
-    if (name[0] == '\0') {
-        errno = ENOENT;
-        return -1;
-    }
-    if (stat(name, &info) == 0 && S_ISDIR(info.st_mode)) {
-        errno = EISDIR;
-        return -1;
-    }
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    constexpr int kAttempts = 100;
-    for (int attempt = 0; attempt < kAttempts; attempt++) {
-        uint64 bits = RandomBits();
-        temporaryName = name;
-        temporaryName += ".tmp";
-        for (size_t i = 0; i < kRandomCharacters; i++, bits /= sizeof kLetters - 1)
-            temporaryName += kLetters[bits % (sizeof kLetters - 1)];
-        const int fd = open(temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
 status_t WriteLines(const CWKApp& app, FILE* file, const char* name, char* errorMessage) {
     char savedOn[64];
     const time_t now = time(nullptr);
@@ -341,13 +315,16 @@ status_t WriteLines(const CWKApp& app, FILE* file, const char* name, char* error
     return B_OK;
 }
 
-// Writes the whole store into the open descriptor and makes it reach the
-// disk. Closes the descriptor in every case.
-status_t WriteContents(const CWKApp& app, int fd, const char* name, char* errorMessage) {
-    FilePointer file(fdopen(fd, "wb"));
+// Writes the whole store into the temporary file of save and makes it reach
+// the disk.
+status_t WriteContents(const CWKApp& app, BPrivate::SafeSave& save, const char* name,
+                       char* errorMessage) {
+    const int fd = dup(save.Descriptor());
+    FilePointer file(fd >= 0 ? fdopen(fd, "wb") : nullptr);
     if (file == nullptr) {
         const status_t status = StatusFromErrno(errno);
-        close(fd);
+        if (fd >= 0)
+            close(fd);
         SetErrorText(errorMessage, "Can't open database file \"%s\" for %s", name, "writing");
         return status;
     }
@@ -355,9 +332,12 @@ status_t WriteContents(const CWKApp& app, int fd, const char* name, char* errorM
     if (status != B_OK)
         return status;
     errno = 0;
-    if (fflush(file.get()) != 0 || fsync(fileno(file.get())) != 0 || fclose(file.release()) != 0)
+    if (fflush(file.get()) != 0 || fclose(file.release()) != 0)
         return WriteProblem(name, errorMessage);
-    return B_OK;
+    status = save.Sync();
+    if (status != B_OK)
+        SetErrorText(errorMessage, "Problems when writing to database file \"%s\"", name);
+    return status;
 }
 
 status_t SetDatabaseFileType(const char* path, const char* name, char* errorMessage) {
@@ -375,18 +355,6 @@ status_t SetDatabaseFileType(const char* path, const char* name, char* errorMess
     return status;
 }
 
-status_t ReplaceDatabaseFile(const std::string& temporaryName, const char* name,
-                             char* errorMessage) {
-    if (rename(temporaryName.c_str(), name) == 0)
-        return B_OK;
-    const status_t status = StatusFromErrno(errno);
-    SetErrorText(errorMessage, "Can't replace database file \"%s\" with the newly written \"%s\"",
-                 name, temporaryName.c_str());
-    return status;
-}
-
-// The new file is written completely under a temporary name before the old
-// one goes into the backups, so a failed write never costs the database.
 // The default database lives in the settings directory, which is otherwise
 // made only when the settings are first saved at exit; a database written
 // before that (the first Create in a fresh home) makes it the same way.
@@ -399,34 +367,41 @@ void MakeSettingsDirectoryFor(const CWKApp& app, const char* name) {
         create_directory(parent.Path(), kSettingsDirectoryMode);
 }
 
+// The new file is written completely under a temporary name before the
+// backups turn; the old file stays under the database's name until the new
+// one is renamed over it, so a save cut short at any point costs nothing.
 status_t WriteDatabase(CWKApp& app, char* errorMessage) {
     const char* name = app.m_DatabaseFileName.String();
     status_t status = CheckNameLength(name, errorMessage);
     if (status != B_OK)
         return status;
     MakeSettingsDirectoryFor(app, name);
-    std::string temporaryName;
-    const int fd = CreateTemporaryFile(name, temporaryName);
-    if (fd < 0) {
-        status = StatusFromErrno(errno);
+    status = app.LockDatabase(errorMessage);
+    if (status != B_OK)
+        return status;
+    BPrivate::SafeSave save(name);
+    status = LeafFitsSuffixes(name) ? save.Create(kDatabaseFileMode) : B_NAME_TOO_LONG;
+    if (status != B_OK) {
         SetErrorText(errorMessage, "Can't open database file \"%s\" for %s", name, "writing");
         return status;
     }
-    status = WriteContents(app, fd, name, errorMessage);
-    if (status != B_OK) {
-        unlink(temporaryName.c_str());
+    status = WriteContents(app, save, name, errorMessage);
+    if (status != B_OK)
         return status;
-    }
 
     // A volume without attributes still gets the words; the missing file
     // type is reported once they are in place. Its text stays in
     // errorMessage, which the backup and the rename fill only on failure.
-    const status_t typeStatus = SetDatabaseFileType(temporaryName.c_str(), name, errorMessage);
+    const status_t typeStatus =
+        SetDatabaseFileType(save.TemporaryPath().c_str(), name, errorMessage);
     status = app.MakeBackup(errorMessage);
-    if (status == B_OK)
-        status = ReplaceDatabaseFile(temporaryName, name, errorMessage);
+    if (status != B_OK)
+        return status;
+    status = save.Commit();
     if (status != B_OK) {
-        unlink(temporaryName.c_str());
+        SetErrorText(errorMessage,
+                     "Can't replace database file \"%s\" with the newly written \"%s\"", name,
+                     save.TemporaryPath().c_str());
         return status;
     }
     if (typeStatus != B_OK)
@@ -453,9 +428,11 @@ status_t CWKApp::SaveDatabaseIfNeeded(char* errorMessage) {
     return LoadSaveDatabase(false, errorMessage);
 }
 
-// Moves the database file to backup 0, shifting the run of backups from 0 up
-// to the first gap one number up; beyond nine the oldest is dropped.
-// Writes errorMessage only on failure.
+// Keeps the database file as backup 0, shifting the run of backups from 0 up
+// to the first gap one number up; beyond nine the oldest is dropped. The
+// file stays under its own name: backup 0 is a second name of it (a copy
+// where the file system has no hard links). Writes errorMessage only on
+// failure.
 status_t CWKApp::MakeBackup(char* errorMessage) {
     const char* name = m_DatabaseFileName.String();
     status_t status = CheckNameLength(name, errorMessage);
@@ -473,7 +450,9 @@ status_t CWKApp::MakeBackup(char* errorMessage) {
                      name);
         return status;
     }
-    if (!entry.Exists())
+    const std::string current = BPrivate::ResolveLinks(path.Path());
+    struct stat info;
+    if (stat(current.c_str(), &info) != 0)
         return B_OK;
 
     char oldName[kBackupNameSize];
@@ -483,15 +462,26 @@ status_t CWKApp::MakeBackup(char* errorMessage) {
         ComposeBackupName(newLeaf, path.Leaf(), number + 1);
         BEntry(oldName, false).Rename(newLeaf, true); // a failure here loses no data
     }
-    ComposeBackupName(newLeaf, path.Leaf(), 0);
-    status = entry.Rename(newLeaf, true);
-    if (status != B_OK)
+    status = BPrivate::ReachSaveStep(BPrivate::SaveStep::BackupsShifted);
+    char newestBackup[kBackupNameSize];
+    ComposeBackupName(newestBackup, path.Path(), 0);
+    if (status == B_OK)
+        status = BPrivate::LinkOrCopy(current, newestBackup);
+    if (status == B_OK)
+        status = BPrivate::ReachSaveStep(BPrivate::SaveStep::Linked);
+    if (status != B_OK) {
+        ComposeBackupName(newLeaf, path.Leaf(), 0);
         SetErrorText(errorMessage, "While making backup, failed to rename \"%s\" to \"%s\"", name,
                      newLeaf);
+    }
     return status;
 }
 
 status_t CWKApp::CreateDatabaseFile(char* errorMessage) {
+    // A copy that may not touch the file keeps its store as it is.
+    const status_t status = LockDatabase(errorMessage);
+    if (status != B_OK)
+        return status;
     MakeDatabaseEmpty();
     m_DatabaseHasChanged = true;
     return SaveDatabaseIfNeeded(errorMessage);
@@ -500,6 +490,8 @@ status_t CWKApp::CreateDatabaseFile(char* errorMessage) {
 status_t CWKApp::DeleteDatabaseFile(char* errorMessage) {
     const char* name = m_DatabaseFileName.String();
     status_t status = CheckNameLength(name, errorMessage);
+    if (status == B_OK)
+        status = LockDatabase(errorMessage);
     if (status != B_OK)
         return status;
 

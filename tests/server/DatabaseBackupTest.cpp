@@ -180,6 +180,8 @@ TEST_F(DatabaseBackupTest, AFailedSaveLeavesTheOldFileAndBackupsIntact) {
          "While making backup, failed to rename \"" + path + "\" to \"Database.backup 0\""},
     };
 
+    // The lock of this copy is there before the saves.
+    ASSERT_EQ(m_App->LockDatabase(m_ErrorText), B_OK);
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
         test.arrange();
@@ -270,6 +272,6 @@ TEST_F(DatabaseBackupTest, APathTooLongForThePlatformIsRefused) {
          std::filesystem::directory_iterator(std::filesystem::path(longest).parent_path()))
         names.insert(entry.path().filename().string());
     const std::string leaf = std::filesystem::path(longest).filename().string();
-    EXPECT_EQ(names,
-              (std::set<std::string>{leaf, leaf + ".backup 0", leaf + "x", leaf + "x.backup 0"}));
+    EXPECT_EQ(names, (std::set<std::string>{leaf, leaf + ".backup 0", leaf + ".lock", leaf + "x",
+                                            leaf + "x.backup 0"}));
 }

@@ -338,10 +338,11 @@ TEST_F(DatabaseTest, SaveWritesTheFormatByteForByte) {
               "b\t0\t0\t4294967295\n" +
                   highByteWord + "\t17\t1\t0\n");
 
-    // A new file of the database type, with nothing else left beside it.
+    // A new, private file of the database type, with nothing else left
+    // beside it but the lock of this copy.
     struct stat info;
     ASSERT_EQ(stat(DatabasePath().c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0644u);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
     BNode node(DatabasePath().c_str());
     BNodeInfo nodeInfo(&node);
     char type[B_MIME_TYPE_LENGTH] = {};
@@ -349,6 +350,7 @@ TEST_F(DatabaseTest, SaveWritesTheFormatByteForByte) {
     EXPECT_STREQ(type, g_CWKDatabaseFileMIMEType);
     std::set<std::string> entriesAfter = entriesBefore;
     entriesAfter.insert("Database");
+    entriesAfter.insert("Database.lock");
     EXPECT_EQ(HomeEntries(), entriesAfter);
 }
 
