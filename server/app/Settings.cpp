@@ -7,9 +7,10 @@
 #include "Globals.h"
 
 #include <Directory.h>
-#include <Entry.h>
 #include <File.h>
 #include <Message.h>
+#include <SafeSave.h>
+#include <SavedFiles.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -20,24 +21,14 @@ const char* const g_DefaultDatabaseFileName = "Chaffwick Database";
 
 namespace {
 
-constexpr uint32 kSettingsWhat = FourCC('C', 'W', 'K', 'S');
 constexpr size_t kErrorTextSize = 1124;
 constexpr mode_t kDirectoryMode = 0755;
 
-// Saving writes this sibling first and renames it over the settings file, so
-// that a failed save leaves the old file whole.
-const char* const kTemporarySuffix = ".new";
+// The settings name the database, whose words are private too.
+constexpr mode_t kFileMode = 0600;
 
 const char* const kLoadingTitle = "Loading Settings Error";
 const char* const kSavingTitle = "Saving Settings Error";
-
-const char* const kDatabaseFileNameField = "DatabaseFileName";
-const char* const kServerModeField = "ServerMode";
-const char* const kIgnorePreviousClassificationField = "IgnorePreviousClassification";
-const char* const kPurgeAgeField = "PurgeAge";
-const char* const kPurgePopularityField = "PurgePopularity";
-const char* const kScoringModeField = "ScoringMode";
-const char* const kTokenizeModeField = "TokenizeMode";
 
 // Formats a message and shows it with the code; returns the code.
 [[gnu::format(printf, 3, 4)]] status_t Report(const char* title, status_t status,
@@ -60,21 +51,21 @@ int32 ModeInRange(int32 value, int32 count) {
 // their defaults. The two modes are forced into range.
 void ApplySettingsMessage(CWKApp& app, const BMessage& settings) {
     const char* databaseFileName;
-    if (settings.FindString(kDatabaseFileNameField, &databaseFileName) == B_OK)
+    if (settings.FindString(g_DatabaseFileNameField, &databaseFileName) == B_OK)
         app.m_DatabaseFileName = databaseFileName;
     bool flag;
-    if (settings.FindBool(kServerModeField, &flag) == B_OK)
+    if (settings.FindBool(g_ServerModeField, &flag) == B_OK)
         g_ServerMode = flag;
-    if (settings.FindBool(kIgnorePreviousClassificationField, &flag) == B_OK)
+    if (settings.FindBool(g_IgnorePreviousClassificationField, &flag) == B_OK)
         app.m_IgnorePreviousClassification = flag;
     int32 number;
-    if (settings.FindInt32(kPurgeAgeField, &number) == B_OK)
+    if (settings.FindInt32(g_PurgeAgeField, &number) == B_OK)
         app.m_PurgeAge = uint32(number);
-    if (settings.FindInt32(kPurgePopularityField, &number) == B_OK)
+    if (settings.FindInt32(g_PurgePopularityField, &number) == B_OK)
         app.m_PurgePopularity = uint32(number);
-    if (settings.FindInt32(kScoringModeField, &number) == B_OK)
+    if (settings.FindInt32(g_ScoringModeField, &number) == B_OK)
         app.m_ScoringMode = ScoringModes(number);
-    if (settings.FindInt32(kTokenizeModeField, &number) == B_OK)
+    if (settings.FindInt32(g_TokenizeModeField, &number) == B_OK)
         app.m_TokenizeMode = TokenizeModes(number);
     app.m_ScoringMode = ScoringModes(ModeInRange(app.m_ScoringMode, g_ScoringModeCount));
     app.m_TokenizeMode = TokenizeModes(ModeInRange(app.m_TokenizeMode, g_TokenizeModeCount));
@@ -82,21 +73,25 @@ void ApplySettingsMessage(CWKApp& app, const BMessage& settings) {
 
 // Adds the seven fields in their file order, stopping at the first failure.
 status_t FillSettingsMessage(const CWKApp& app, BMessage& settings) {
-    status_t status = settings.AddString(kDatabaseFileNameField, app.m_DatabaseFileName);
+    status_t status = settings.AddString(g_DatabaseFileNameField, app.m_DatabaseFileName);
     if (status == B_OK)
-        status = settings.AddBool(kServerModeField, g_ServerMode);
+        status = settings.AddBool(g_ServerModeField, g_ServerMode);
     if (status == B_OK)
-        status = settings.AddBool(kIgnorePreviousClassificationField,
+        status = settings.AddBool(g_IgnorePreviousClassificationField,
                                   app.m_IgnorePreviousClassification);
     if (status == B_OK)
-        status = settings.AddInt32(kPurgeAgeField, int32(app.m_PurgeAge));
+        status = settings.AddInt32(g_PurgeAgeField, int32(app.m_PurgeAge));
     if (status == B_OK)
-        status = settings.AddInt32(kPurgePopularityField, int32(app.m_PurgePopularity));
+        status = settings.AddInt32(g_PurgePopularityField, int32(app.m_PurgePopularity));
     if (status == B_OK)
-        status = settings.AddInt32(kScoringModeField, app.m_ScoringMode);
+        status = settings.AddInt32(g_ScoringModeField, app.m_ScoringMode);
     if (status == B_OK)
-        status = settings.AddInt32(kTokenizeModeField, app.m_TokenizeMode);
+        status = settings.AddInt32(g_TokenizeModeField, app.m_TokenizeMode);
     return status;
+}
+
+std::string SettingsFilePath(const char* directoryPath) {
+    return std::string(directoryPath) + "/" + g_SettingsFileName;
 }
 
 status_t LoadSettingsFile(CWKApp& app, const char* directoryPath) {
@@ -106,6 +101,7 @@ status_t LoadSettingsFile(CWKApp& app, const char* directoryPath) {
     status_t status = directory.SetTo(directoryPath);
     if (status != B_OK)
         return Report(kLoadingTitle, status, "Can't find settings directory \"%s\"", directoryPath);
+    BPrivate::RemoveLeftoverTemporaries(SettingsFilePath(directoryPath));
 
     BFile file(&directory, g_SettingsFileName, B_READ_ONLY);
     status = file.InitCheck();
@@ -116,7 +112,7 @@ status_t LoadSettingsFile(CWKApp& app, const char* directoryPath) {
 
     BMessage settings;
     status = settings.Unflatten(&file);
-    if (status != B_OK || settings.what != kSettingsWhat) {
+    if (status != B_OK || settings.what != g_SettingsWhat) {
         // A message of another kind has no status of its own: it is shown
         // without a code, but the caller still learns that loading failed.
         Report(kLoadingTitle, status,
@@ -147,30 +143,36 @@ status_t OpenDirectoryForSaving(BDirectory& directory, const char* directoryPath
     return B_OK;
 }
 
-// Writes the message into a temporary sibling, pushes it to the disk and
-// renames it over the settings file; the temporary file goes on failure.
-status_t WriteSettingsFile(const BMessage& settings, BDirectory& directory,
-                           const char* directoryPath) {
-    const std::string temporaryName = std::string(g_SettingsFileName) + kTemporarySuffix;
-    BFile file(&directory, temporaryName.c_str(), B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE);
-    status_t status = file.InitCheck();
+status_t FlattenInto(const BMessage& settings, std::string& bytes) {
+    const ssize_t size = settings.FlattenedSize();
+    if (size < 0)
+        return status_t(size);
+    bytes.assign(size_t(size), '\0');
+    return settings.Flatten(bytes.data(), size);
+}
+
+// Replaces the settings file through a safe save; a failure leaves the old
+// file whole.
+status_t WriteSettingsFile(const BMessage& settings, const char* directoryPath) {
+    BPrivate::SafeSave save(SettingsFilePath(directoryPath).c_str());
+    status_t status = save.Create(kFileMode);
     if (status != B_OK)
         return Report(kSavingTitle, status,
                       "Can't open settings file \"%s\" in directory \"%s\" for %s",
                       g_SettingsFileName, directoryPath, "writing");
 
-    status = settings.Flatten(&file);
+    std::string bytes;
+    status = FlattenInto(settings, bytes);
     if (status == B_OK)
-        status = file.Sync();
-    BEntry temporaryEntry(&directory, temporaryName.c_str());
+        status = save.Write(bytes);
     if (status == B_OK)
-        status = temporaryEntry.Rename(g_SettingsFileName, true);
-    if (status != B_OK) {
-        temporaryEntry.Remove();
+        status = save.Sync();
+    if (status == B_OK)
+        status = save.Commit();
+    if (status != B_OK)
         return Report(kSavingTitle, status,
                       "Problems while writing settings file \"%s\" in directory \"%s\"",
                       g_SettingsFileName, directoryPath);
-    }
     return B_OK;
 }
 
@@ -187,9 +189,9 @@ status_t SaveSettingsFile(CWKApp& app, const char* directoryPath) {
         return Report(kSavingTitle, status,
                       "Unable to stuff the program settings into a temporary BMessage, settings "
                       "not saved");
-    settings.what = kSettingsWhat;
+    settings.what = g_SettingsWhat;
 
-    status = WriteSettingsFile(settings, directory, directoryPath);
+    status = WriteSettingsFile(settings, directoryPath);
     if (status != B_OK)
         return status;
     app.m_SettingsHaveChanged = false;

@@ -1,5 +1,19 @@
-// Names of the settings file and of the default database.
+// The settings file's format: where it lives, its what code and its fields,
+// in the order in which they are written, and the name of the database that
+// the default settings give.
 #pragma once
+
+#include <SupportDefs.h>
 
 extern const char* const g_SettingsFileName;        // "ChaffwickServer Settings"
 extern const char* const g_DefaultDatabaseFileName; // "Chaffwick Database"
+
+inline constexpr uint32 g_SettingsWhat = FourCC('C', 'W', 'K', 'S');
+
+inline constexpr const char* g_DatabaseFileNameField = "DatabaseFileName";
+inline constexpr const char* g_ServerModeField = "ServerMode";
+inline constexpr const char* g_IgnorePreviousClassificationField = "IgnorePreviousClassification";
+inline constexpr const char* g_PurgeAgeField = "PurgeAge";
+inline constexpr const char* g_PurgePopularityField = "PurgePopularity";
+inline constexpr const char* g_ScoringModeField = "ScoringMode";
+inline constexpr const char* g_TokenizeModeField = "TokenizeMode";

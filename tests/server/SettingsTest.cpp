@@ -1,6 +1,9 @@
 #include "Settings.h"
 #include "Globals.h"
 #include "ServerTestFixture.h"
+#include "SmallVolume.h"
+
+#include <SaveSteps.h>
 
 #include <Message.h>
 
@@ -8,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using testing_support::FileExists;
 using testing_support::ReadWholeFile;
@@ -305,15 +309,15 @@ TEST_F(SettingsTest, SaveFailuresReportAndLeaveTheSettingsUnsaved) {
     EXPECT_TRUE(m_App->m_SettingsHaveChanged);
 }
 
-TEST_F(SettingsTest, ASettingsFileThatCannotBeReplacedIsReported) {
+TEST_F(SettingsTest, ASettingsFileThatIsADirectoryCannotBeOpenedForWriting) {
     std::filesystem::create_directories(SettingsFile() + "/occupied");
     m_App->m_SettingsHaveChanged = true;
     testing::internal::CaptureStderr();
-    EXPECT_NE(m_App->LoadSaveSettings(false), B_OK);
+    EXPECT_EQ(m_App->LoadSaveSettings(false), B_IS_A_DIRECTORY);
     const std::string shown = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(Contains(shown, "Saving Settings Error: Problems while writing settings file "
+    EXPECT_TRUE(Contains(shown, "Saving Settings Error: Can't open settings file "
                                 "\"ChaffwickServer Settings\" in directory \"" +
-                                    SettingsDir() + "\", error code $"))
+                                    SettingsDir() + "\" for writing, error code $"))
         << shown;
     EXPECT_TRUE(m_App->m_SettingsHaveChanged);
     EXPECT_TRUE(FileExists(SettingsFile() + "/occupied"));
@@ -343,5 +347,68 @@ TEST_F(SettingsTest, AWriteThatFailsHalfwayKeepsTheOldFile) {
     EXPECT_NE(status, B_OK);
     EXPECT_EQ(ReadWholeFile(SettingsFile()), before);
     EXPECT_EQ(FileCount(SettingsDir()), 1);
+    EXPECT_TRUE(m_App->m_SettingsHaveChanged);
+}
+
+TEST_F(SettingsTest, TheSettingsFileIsPrivateInAnOpenDirectory) {
+    const mode_t oldMask = umask(022);
+    LoadSave(false, B_OK);
+    umask(oldMask);
+    struct stat info;
+    ASSERT_EQ(stat(SettingsFile().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    ASSERT_EQ(stat(SettingsDir().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0755u);
+}
+
+// Only names of the temporary files of a save of the settings file go.
+TEST_F(SettingsTest, LoadingRemovesTheLeftoversOfASaveCutShort) {
+    LoadSave(false, B_OK);
+    const std::string leftover = SettingsDir() + "/.ChaffwickServer Settings.tmpQw3rT";
+    const std::string others[] = {SettingsDir() + "/.ChaffwickServer Settings.tmpQw3r",
+                                  SettingsDir() + "/.Chaffwick Database.tmpQw3rT",
+                                  SettingsDir() + "/ChaffwickServer Settings.new"};
+    WriteWholeFile(leftover, "partial");
+    for (const std::string& other : others)
+        WriteWholeFile(other, "keep");
+    EXPECT_EQ(LoadSave(true, B_OK), "");
+    EXPECT_FALSE(FileExists(leftover));
+    for (const std::string& other : others)
+        EXPECT_TRUE(FileExists(other)) << other;
+}
+
+namespace {
+
+status_t RefuseTheTemporaryFile(BPrivate::SaveStep step) {
+    return step == BPrivate::SaveStep::Created ? B_PERMISSION_DENIED : B_OK;
+}
+
+} // namespace
+
+// A folder where no file can be made: read-only for real where a volume can
+// be mounted, and through the storage layer's seam everywhere.
+TEST_F(SettingsTest, ASettingsFolderThatCannotBeWrittenIsReported) {
+    const std::string text = "Saving Settings Error: Can't open settings file \"ChaffwickServer "
+                             "Settings\" in directory \"" +
+                             SettingsDir() + "\" for writing, error code $";
+    LoadSave(false, B_OK);
+    const std::string before = ReadWholeFile(SettingsFile());
+    m_App->m_PurgeAge = 99;
+
+    BPrivate::SetSaveStepHook(RefuseTheTemporaryFile);
+    m_App->m_SettingsHaveChanged = true;
+    std::string shown = LoadSave(false, B_PERMISSION_DENIED);
+    BPrivate::SetSaveStepHook(nullptr);
+    EXPECT_TRUE(Contains(shown, text)) << shown;
+    EXPECT_EQ(ReadWholeFile(SettingsFile()), before);
+    EXPECT_EQ(FileCount(SettingsDir()), 1);
+    EXPECT_TRUE(m_App->m_SettingsHaveChanged);
+
+    testing_support::SmallVolume volume(SettingsDir(), 64 * 1024);
+    if (!volume.Mounted())
+        GTEST_SKIP() << "mounting a small volume is not allowed here";
+    ASSERT_TRUE(volume.SetReadOnly(true));
+    shown = LoadSave(false, B_READ_ONLY_DEVICE);
+    EXPECT_TRUE(Contains(shown, text)) << shown;
     EXPECT_TRUE(m_App->m_SettingsHaveChanged);
 }
