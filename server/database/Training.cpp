@@ -12,6 +12,7 @@
 #include <DataIO.h>
 #include <File.h>
 #include <Message.h>
+#include <RegularFile.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -192,8 +193,15 @@ status_t CWKApp::AddPositionIOToDatabase(bool spam, BPositionIO* stream,
 }
 
 status_t CWKApp::AddFileToDatabase(bool spam, const char* pathName, char* errorMessage) {
+    status_t status = BPrivate::NonRegularFileStatus(pathName);
+    if (status != B_OK) {
+        SetErrorText(errorMessage,
+                     "Unable to open file \"%s\" for reading: it is not a regular file",
+                     NameOrEmpty(pathName));
+        return status;
+    }
     BFile file(pathName, B_READ_ONLY);
-    status_t status = file.InitCheck();
+    status = file.InitCheck();
     if (status != B_OK) {
         SetErrorText(errorMessage, "Unable to open file \"%s\" for reading", NameOrEmpty(pathName));
         return status;

@@ -7,6 +7,7 @@
 #include <DataIO.h>
 #include <File.h>
 #include <Message.h>
+#include <RegularFile.h>
 
 #include <cstring>
 
@@ -73,8 +74,15 @@ status_t RemoveSpamPrefixFromSubjectAttribute(BNode* node) {
 }
 
 status_t CWKApp::EvaluateFile(const char* pathName, BMessage* replyMessage, char* errorMessage) {
+    status_t status = BPrivate::NonRegularFileStatus(pathName);
+    if (status != B_OK) {
+        SetErrorText(errorMessage,
+                     "Problems opening file \"%s\" for evaluating: it is not a regular file",
+                     pathName != nullptr ? pathName : "");
+        return status;
+    }
     BFile file(pathName, B_READ_ONLY);
-    status_t status = file.InitCheck();
+    status = file.InitCheck();
     if (status != B_OK) {
         SetErrorText(errorMessage, "Problems opening file \"%s\" for evaluating",
                      pathName != nullptr ? pathName : "");
