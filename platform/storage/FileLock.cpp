@@ -48,10 +48,12 @@ status_t FileLock::RecordOwner() {
     if (m_Status != B_OK)
         return m_Status;
     const std::string owner = std::to_string(getpid()) + "\n";
-    if (ftruncate(m_Fd, 0) != 0 ||
-        pwrite(m_Fd, owner.data(), owner.size(), 0) != ssize_t(owner.size()))
+    if (ftruncate(m_Fd, 0) != 0)
         return StatusFromErrno();
-    return B_OK;
+    const ssize_t written = pwrite(m_Fd, owner.data(), owner.size(), 0);
+    if (written < 0)
+        return StatusFromErrno();
+    return size_t(written) == owner.size() ? B_OK : B_ERROR;
 }
 
 pid_t FileLock::Owner(const char* path) {
