@@ -58,6 +58,8 @@ public:
     // Takes the lock beside the database file for its current name, letting
     // go of the one of an earlier name; B_BUSY while another copy has it.
     status_t LockDatabase(char* errorMessage);
+    // Lets go of the database file before its name changes.
+    void ReleaseDatabaseLock();
 
     // Training and purging.
     status_t AddPositionIOToDatabase(bool spam, BPositionIO* stream, const char* optionalFileName,

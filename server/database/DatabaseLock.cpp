@@ -34,7 +34,7 @@ void ExplainRefusal(const char* name, pid_t owner, char* errorMessage) {
 status_t CWKApp::LockDatabase(char* errorMessage) {
     if (m_DatabaseLock != nullptr && m_LockedDatabaseFileName == m_DatabaseFileName)
         return B_OK;
-    m_DatabaseLock.reset();
+    ReleaseDatabaseLock();
     const char* name = m_DatabaseFileName.String();
     if (name[0] == '\0')
         return B_OK;
@@ -57,4 +57,8 @@ status_t CWKApp::LockDatabase(char* errorMessage) {
     if (target != name)
         BPrivate::RemoveLeftoverTemporaries(target);
     return B_OK;
+}
+
+void CWKApp::ReleaseDatabaseLock() {
+    m_DatabaseLock.reset();
 }

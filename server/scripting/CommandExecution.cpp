@@ -311,8 +311,10 @@ status_t ScriptingCommand::SetDatabaseFile() {
 // the next command that needs the words reads them from the new file.
 status_t ScriptingCommand::LeaveDatabase() {
     const status_t status = m_App.SaveDatabaseIfNeeded(m_ErrorText);
-    if (status == B_OK)
+    if (status == B_OK) {
         m_App.MakeDatabaseEmpty();
+        m_App.ReleaseDatabaseLock();
+    }
     return status;
 }
 
