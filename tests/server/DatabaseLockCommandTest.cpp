@@ -1,24 +1,12 @@
 // The commands that move to another database file let go of the lock on the
 // one they leave at once, so that another copy may use it.
+#include "DatabaseTestFixture.h"
 #include "ScriptingTestFixture.h"
 
-#include <fcntl.h>
 #include <string>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace scripting_test {
 namespace {
-
-// True when another open file description could take the lock now.
-bool LockIsFree(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return true;
-    const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
-    close(fd);
-    return free;
-}
 
 class DatabaseLockCommandTest : public ScriptingTest {};
 

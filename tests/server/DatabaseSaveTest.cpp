@@ -6,10 +6,8 @@
 
 #include <FileLock.h>
 
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,16 +25,6 @@ mode_t ModeOf(const std::string& path) {
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
-}
-
-// True when another open file description could take the lock now.
-bool LockIsFree(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return true;
-    const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
-    close(fd);
-    return free;
 }
 
 class DatabaseSaveTest : public DatabaseTest {

@@ -6,15 +6,29 @@
 #include "DatabaseFile.h"
 #include "ServerTestFixture.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <sys/file.h>
+#include <unistd.h>
 
 // The two header lines as this program writes them, with the given totals.
 inline std::string DatabaseHeader(unsigned genuine = 0, unsigned spam = 0) {
     return "Spam Database File V1 (word, age, genuine count, spam count)\tWritten by test\n"
            "Classifications and total messages:\tGenuine\t" +
            std::to_string(genuine) + "\tSpam\t" + std::to_string(spam) + "\n";
+}
+
+// True when another open file description could take the lock on the lock
+// file at path now.
+inline bool LockIsFree(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    close(fd);
+    return free;
 }
 
 class DatabaseTest : public CWKAppTest {
