@@ -1,5 +1,7 @@
 #include "SavedFiles.h"
 
+#include "ParentPath.h"
+
 #include <cerrno>
 #include <climits>
 #include <ctime>
@@ -25,11 +27,9 @@ constexpr size_t kLongestStem = NAME_MAX - 1 - kTemporaryMark.size() - kRandomCh
 constexpr std::string_view kLetters =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
+// The folder of path, which may also be a bare leaf name.
 std::string DirectoryOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    return path.find('/') == std::string::npos ? "." : ParentOf(path);
 }
 
 std::string LeafOf(const std::string& path) {
@@ -70,6 +70,9 @@ bool IsRandomPart(std::string_view text, size_t count) {
     return true;
 }
 
+// True when name is that of a temporary sibling of a file named leaf: hidden
+// as this version makes them, or "LEAF.tmp" and six characters as earlier
+// versions made them for the database.
 bool IsTemporaryOf(std::string_view leaf, std::string_view name) {
     const bool hidden = !name.empty() && name[0] == '.';
     if (hidden) {
