@@ -5,8 +5,10 @@
 #include "DatabaseTestFixture.h"
 
 #include <FileLock.h>
+#include <SaveSteps.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +29,19 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// The modes of the temporary files in s_Folder while a save writes them.
+std::string s_Folder;
+std::set<mode_t> s_TemporaryModes;
+
+status_t NoteTemporaryModes(BPrivate::SaveStep step) {
+    if (step != BPrivate::SaveStep::Written)
+        return B_OK;
+    for (const auto& entry : std::filesystem::directory_iterator(s_Folder))
+        if (entry.path().filename().string().rfind(".Database.tmp", 0) == 0)
+            s_TemporaryModes.insert(ModeOf(entry.path().string()));
+    return B_OK;
+}
+
 class DatabaseSaveTest : public DatabaseTest {
 protected:
     std::string LockPath() const { return DatabasePath() + ".lock"; }
@@ -36,14 +51,18 @@ protected:
 
 TEST_F(DatabaseSaveTest, TheDatabaseAndItsBackupsArePrivate) {
     const mode_t oldMask = umask(022);
+    s_Folder = m_Home.Root();
+    BPrivate::SetSaveStepHook(NoteTemporaryModes);
     AddWord("word", 0, 1, 0);
     ASSERT_EQ(Save(), B_OK) << m_ErrorText;
     m_App->m_DatabaseHasChanged = true;
     ASSERT_EQ(Save(), B_OK) << m_ErrorText;
+    BPrivate::SetSaveStepHook(nullptr);
     umask(oldMask);
 
     EXPECT_EQ(ModeOf(DatabasePath()), 0600u);
     EXPECT_EQ(ModeOf(BackupPath(0)), 0600u);
+    EXPECT_EQ(s_TemporaryModes, std::set<mode_t>{0600});
 }
 
 TEST_F(DatabaseSaveTest, ADatabasePathThatIsALinkStaysALink) {
