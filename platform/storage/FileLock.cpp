@@ -23,7 +23,7 @@ FileLock::FileLock(const char* path, Waiting waiting) {
         m_Status = B_BAD_VALUE;
         return;
     }
-    m_Fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    m_Fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (m_Fd < 0) {
         m_Status = StatusFromErrno();
         return;

@@ -15,8 +15,9 @@ class FileLock {
 public:
     enum Waiting { kWait, kDontWait };
 
-    // Creates the lock file (mode 0600) when it is missing. Without waiting,
-    // InitCheck gives B_BUSY while another holds the lock.
+    // Creates the lock file (mode 0600) when it is missing; a symbolic link
+    // in its place is refused, so that a lock never writes elsewhere.
+    // Without waiting, InitCheck gives B_BUSY while another holds the lock.
     explicit FileLock(const char* path, Waiting waiting = kWait);
     ~FileLock();
     FileLock(const FileLock&) = delete;
