@@ -41,9 +41,12 @@ TEST(DisplayErrorMessage, ComposesTitleTextAndCode) {
 TEST(DisplayErrorMessage, CutsATextTooLongForItsBufferInsteadOfOverrunning) {
     g_CommandLineMode = true;
     const std::string huge(10000, 'x');
-    const std::string shown = Reported(huge.c_str(), B_ERROR, "T");
-    EXPECT_EQ(shown.size(), std::string("T: ").size() + 2523 + 1);
-    EXPECT_EQ(shown.back(), '\n');
+    // The composition buffer keeps the first 2,523 bytes of the text and its
+    // terminator; the code's suffix falls off the end.
+    EXPECT_EQ(Reported(huge.c_str(), B_ERROR, "T"), "T: " + huge.substr(0, 2523) + "\n");
+    const std::string nearlyFull(2480, 'x');
+    EXPECT_EQ(Reported(nearlyFull.c_str(), B_ERROR, "T"),
+              "T: " + nearlyFull + ", error code $FFFFFFFF/-1 (General system e\n");
 }
 
 TEST(DisplayErrorMessage, ServerModeWritesToTheErrorStreamInWindowMode) {
