@@ -1,7 +1,7 @@
 #include "PublishedFile.h"
 
-#include "Directory.h"
-#include "WholeFile.h"
+#include <Directory.h>
+#include <WholeFile.h>
 
 #include <cerrno>
 #include <unistd.h>

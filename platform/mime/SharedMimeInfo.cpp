@@ -1,10 +1,11 @@
 #include "SharedMimeInfo.h"
 
-#include "FindDirectory.h"
-#include "Path.h"
 #include "PublishedFile.h"
 #include "SnifferRule.h"
-#include "Utf8Text.h"
+
+#include <FindDirectory.h>
+#include <Path.h>
+#include <Utf8Text.h>
 
 #include <algorithm>
 #include <cerrno>

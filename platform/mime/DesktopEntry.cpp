@@ -1,9 +1,10 @@
 #include "DesktopEntry.h"
 
-#include "FindDirectory.h"
-#include "Path.h"
 #include "PublishedFile.h"
-#include "Utf8Text.h"
+
+#include <FindDirectory.h>
+#include <Path.h>
+#include <Utf8Text.h>
 
 #include <cctype>
 #include <climits>

@@ -1,5 +1,5 @@
 // BMimeType's MIME database operations.
-#include "MimeType.h"
+#include <MimeType.h>
 
 #include "MimeDatabase.h"
 #include "SnifferRule.h"

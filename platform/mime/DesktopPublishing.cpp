@@ -2,11 +2,11 @@
 
 #include "DesktopEntry.h"
 #include "MimeDatabase.h"
-#include "MimeType.h"
 #include "SharedMimeInfo.h"
 
 #include <Application.h>
 #include <Message.h>
+#include <MimeType.h>
 
 #include <algorithm>
 #include <cctype>

@@ -1,12 +1,13 @@
 #include "MimeDatabase.h"
 
 #include "DesktopPublishing.h"
-#include "Directory.h"
-#include "FileLock.h"
-#include "FindDirectory.h"
-#include "Path.h"
 #include "SystemMimeTypes.h"
-#include "WholeFile.h"
+
+#include <Directory.h>
+#include <FileLock.h>
+#include <FindDirectory.h>
+#include <Path.h>
+#include <WholeFile.h>
 
 #include <cctype>
 #include <cerrno>
