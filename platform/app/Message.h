@@ -76,8 +76,7 @@ public:
                      bool isFixedSize = true, int32 count = 1);
     status_t FindData(const char* name, type_code type, int32 index, const void** data,
                       ssize_t* numBytes) const;
-    status_t FindData(const char* name, type_code type, const void** data,
-                      ssize_t* numBytes) const;
+    status_t FindData(const char* name, type_code type, const void** data, ssize_t* numBytes) const;
     status_t ReplaceData(const char* name, type_code type, int32 index, const void* data,
                          ssize_t numBytes);
     status_t ReplaceData(const char* name, type_code type, const void* data, ssize_t numBytes);
@@ -179,8 +178,8 @@ public:
     status_t AddSpecifier(const BMessage* specifier);
     status_t SetCurrentSpecifier(int32 index);
     // B_BAD_SCRIPT_SYNTAX when there is no current specifier.
-    status_t GetCurrentSpecifier(int32* index, BMessage* specifier = nullptr,
-                                 int32* what = nullptr, const char** property = nullptr) const;
+    status_t GetCurrentSpecifier(int32* index, BMessage* specifier = nullptr, int32* what = nullptr,
+                                 const char** property = nullptr) const;
     bool HasSpecifiers() const;
     status_t PopSpecifier();
 

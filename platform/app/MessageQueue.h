@@ -16,9 +16,9 @@ public:
     BMessageQueue(const BMessageQueue&) = delete;
     BMessageQueue& operator=(const BMessageQueue&) = delete;
 
-    void AddMessage(BMessage* message); // takes ownership
+    void AddMessage(BMessage* message);    // takes ownership
     bool RemoveMessage(BMessage* message); // gives ownership back
-    BMessage* NextMessage(); // null when empty; caller owns the result
+    BMessage* NextMessage();               // null when empty; caller owns the result
     // Waits up to timeout for a message; null when none came.
     BMessage* WaitForMessage(bigtime_t timeout);
     BMessage* FindMessage(int32 index) const;

@@ -24,8 +24,7 @@ public:
     // redundant slashes go); a relative path, "." or ".." is always
     // normalised. A leaf must be a relative path.
     status_t SetTo(const char* path, const char* leaf = nullptr, bool normalize = false);
-    status_t SetTo(const BDirectory* directory, const char* leaf = nullptr,
-                   bool normalize = false);
+    status_t SetTo(const BDirectory* directory, const char* leaf = nullptr, bool normalize = false);
     status_t SetTo(const entry_ref* ref);
     status_t SetTo(const BEntry* entry);
     void Unset();

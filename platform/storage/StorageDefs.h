@@ -28,4 +28,3 @@ enum node_flavor : uint32 {
     B_DIRECTORY_NODE = 0x04,
     B_ANY_NODE = 0x07,
 };
-

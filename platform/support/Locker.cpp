@@ -6,7 +6,9 @@
 
 BLocker::BLocker(const char*) {}
 
-bool BLocker::Lock() { return LockWithTimeout(B_INFINITE_TIMEOUT) == B_OK; }
+bool BLocker::Lock() {
+    return LockWithTimeout(B_INFINITE_TIMEOUT) == B_OK;
+}
 
 status_t BLocker::LockWithTimeout(bigtime_t timeout) {
     const std::thread::id self = std::this_thread::get_id();
@@ -47,4 +49,6 @@ int32 BLocker::CountLocks() const {
     return m_Count;
 }
 
-thread_id find_thread(const char*) { return thread_id(syscall(SYS_gettid)); }
+thread_id find_thread(const char*) {
+    return thread_id(syscall(SYS_gettid));
+}

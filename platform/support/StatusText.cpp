@@ -145,7 +145,8 @@ constexpr StatusName kStatusTexts[] = {
     {B_LAUNCH_FAILED_APP_NOT_FOUND, "Application could not be found"},
     {B_LAUNCH_FAILED_APP_IN_TRASH, "Application is in the trash"},
     {B_LAUNCH_FAILED_NO_PREFERRED_APP, "There is no preferred application for this type of file"},
-    {B_LAUNCH_FAILED_FILES_APP_NOT_FOUND, "This file has a preferred app, but it could not be found"},
+    {B_LAUNCH_FAILED_FILES_APP_NOT_FOUND,
+     "This file has a preferred app, but it could not be found"},
     {B_BAD_MIME_SNIFFER_RULE, "Bad sniffer rule"},
     {B_NOT_A_MESSAGE, "Data is not a message"},
     {B_SHUTDOWN_CANCELLED, "System shutdown cancelled"},
@@ -175,7 +176,9 @@ status_t StatusFromErrno(int error) {
     return error > 0 && error < kUnnamedErrnoSpan ? kUnnamedErrnoBase + error : B_ERROR;
 }
 
-status_t StatusFromErrno() { return StatusFromErrno(errno); }
+status_t StatusFromErrno() {
+    return StatusFromErrno(errno);
+}
 
 const char* StatusText(status_t status) {
     for (const StatusName& name : kStatusTexts) {

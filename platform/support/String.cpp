@@ -14,9 +14,13 @@ size_t BoundedLength(const char* text, int32 maxLength) {
 
 } // namespace
 
-BString::BString(const char* text) { SetTo(text); }
+BString::BString(const char* text) {
+    SetTo(text);
+}
 
-BString::BString(const char* text, int32 maxLength) { SetTo(text, maxLength); }
+BString::BString(const char* text, int32 maxLength) {
+    SetTo(text, maxLength);
+}
 
 BString& BString::SetTo(const char* text) {
     m_Text.assign(text != nullptr ? text : "");
