@@ -3,8 +3,10 @@
 # need, skipping those already present. Uses sudo when not run as root.
 set -euo pipefail
 
+# libclang-rt-14-dev holds Clang's sanitizer runtimes (ThreadSanitizer among
+# them) and libFuzzer; clang-format and git check the formatting.
 packages=(
-    cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+    cmake ninja-build g++ clang libclang-rt-14-dev pkg-config clang-format git
     googletest libgtest-dev libgmock-dev libbenchmark-dev libgmime-3.0-dev
     attr
     bogofilter
