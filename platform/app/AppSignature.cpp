@@ -1,8 +1,8 @@
 #include "AppSignature.h"
 
+#include <AsciiText.h>
 #include <StorageDefs.h>
 
-#include <cctype>
 #include <cstring>
 #include <strings.h>
 
@@ -37,7 +37,7 @@ bool IsValidAppSignature(const char* signature) {
 std::string AppSignatureFileName(const char* signature) {
     std::string name = "application-";
     for (const char* c = signature + kPrefixLength; *c != '\0'; c++)
-        name += char(tolower(static_cast<unsigned char>(*c)));
+        name += AsciiToLower(*c);
     return name;
 }
 

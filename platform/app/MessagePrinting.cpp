@@ -2,6 +2,8 @@
 // field's name and type, nested messages indented below their item.
 #include "Message.h"
 
+#include <FormatText.h>
+
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
@@ -24,7 +26,7 @@ void AppendFormat(std::string& out, const char* format, ...) {
     char buffer[128];
     va_list arguments;
     va_start(arguments, format);
-    vsnprintf(buffer, sizeof(buffer), format, arguments);
+    BPrivate::FormatTextV(buffer, sizeof(buffer), format, arguments);
     va_end(arguments);
     out += buffer;
 }

@@ -2,6 +2,8 @@
 
 #include "CharsetConversion.h"
 
+#include <AsciiText.h>
+
 #include <algorithm>
 
 namespace Gullwing::Mail {
@@ -34,14 +36,6 @@ std::string Utf8Text(const char* text) {
     return text != nullptr ? ConvertToUtf8(text, nullptr) : std::string();
 }
 
-std::string LowerCase(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    }
-    return text;
-}
-
 } // namespace
 
 HeaderFields::HeaderFields(GMimeObject* object) {
@@ -50,7 +44,7 @@ HeaderFields::HeaderFields(GMimeObject* object) {
     for (GMimeHeader* header : HeadersInOrder(object)) {
         m_Fields.push_back(
             {Utf8Text(g_mime_header_get_name(header)), Utf8Text(g_mime_header_get_value(header))});
-        m_ByName[LowerCase(m_Fields.back().name)].push_back(m_Fields.size() - 1);
+        m_ByName[BPrivate::AsciiLowerCase(m_Fields.back().name)].push_back(m_Fields.size() - 1);
     }
 }
 
@@ -63,7 +57,7 @@ const char* HeaderFields::NameAt(int32 index) const {
 const char* HeaderFields::Value(const char* name, int32 index) const {
     if (name == nullptr || index < 0)
         return nullptr;
-    auto found = m_ByName.find(LowerCase(name));
+    auto found = m_ByName.find(BPrivate::AsciiLowerCase(name));
     if (found == m_ByName.end() || size_t(index) >= found->second.size())
         return nullptr;
     return m_Fields[found->second[size_t(index)]].value.c_str();

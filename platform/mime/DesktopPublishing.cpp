@@ -5,20 +5,14 @@
 #include "SharedMimeInfo.h"
 
 #include <Application.h>
+#include <AsciiText.h>
 #include <Message.h>
 #include <MimeType.h>
 
 #include <algorithm>
-#include <cctype>
 #include <strings.h>
 
 namespace {
-
-std::string LowerCase(std::string text) {
-    for (char& c : text)
-        c = char(tolower(uint8(c)));
-    return text;
-}
 
 // The published form of a record, when it has what publishing needs.
 bool PublishedForm(const BMessage& record, BPrivate::PublishedType* published) {
@@ -30,7 +24,7 @@ bool PublishedForm(const BMessage& record, BPrivate::PublishedType* published) {
         record.FindString(BPrivate::kPreferredAppField, &app) != B_OK ||
         !BMimeType::IsValid(type) || BMimeType(type).IsSupertypeOnly())
         return false;
-    published->type = LowerCase(type);
+    published->type = BPrivate::AsciiLowerCase(type);
     published->comment = record.GetString(BPrivate::kShortDescriptionField, "");
     published->snifferRule = rule;
     published->preferredApp = app;

@@ -3,6 +3,7 @@
 #include "DesktopPublishing.h"
 #include "SystemMimeTypes.h"
 
+#include <AsciiText.h>
 #include <Directory.h>
 #include <FileLock.h>
 #include <FindDirectory.h>
@@ -33,7 +34,7 @@ constexpr const char* kLockLeaf = "mime.lock";
 std::string EncodedName(std::string_view token) {
     std::string name;
     for (size_t i = 0; i < token.size(); i++) {
-        const char c = char(tolower(uint8(token[i])));
+        const char c = BPrivate::AsciiToLower(token[i]);
         if (isalnum(uint8(c)) || c == '-' || c == '_' || c == '+' || (c == '.' && i > 0)) {
             name += c;
             continue;

@@ -1,5 +1,7 @@
 #include "SnifferRule.h"
 
+#include <AsciiText.h>
+
 #include <cctype>
 #include <charconv>
 #include <cstring>
@@ -8,13 +10,6 @@
 namespace BPrivate {
 
 namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    c = char(tolower(uint8(c)));
-    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
 
 bool IsOctalDigit(char c) {
     return c >= '0' && c <= '7';
@@ -184,24 +179,24 @@ private:
             return value & 0xff;
         }
         m_Position++;
-        if (c != 'x' || HexValue(Peek()) < 0)
+        if (c != 'x' || HexDigitValue(Peek()) < 0)
             return uint8(c);
         int value = 0;
-        for (int digits = 0; digits < 2 && HexValue(Peek()) >= 0; digits++)
-            value = value * 16 + HexValue(m_Text[m_Position++]);
+        for (int digits = 0; digits < 2 && HexDigitValue(Peek()) >= 0; digits++)
+            value = value * 16 + HexDigitValue(m_Text[m_Position++]);
         return value;
     }
 
     bool ParseHex(std::string* bytes) {
         m_Position += 2;
         size_t start = m_Position;
-        while (HexValue(Peek()) >= 0)
+        while (HexDigitValue(Peek()) >= 0)
             m_Position++;
         size_t digits = m_Position - start;
         if (digits == 0 || digits % 2 != 0)
             return Fail("a hex string needs pairs of hex digits");
         for (size_t i = start; i < m_Position; i += 2)
-            *bytes += char(HexValue(m_Text[i]) * 16 + HexValue(m_Text[i + 1]));
+            *bytes += char(HexDigitValue(m_Text[i]) * 16 + HexDigitValue(m_Text[i + 1]));
         return true;
     }
 

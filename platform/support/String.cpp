@@ -1,5 +1,7 @@
 #include "String.h"
 
+#include "AsciiText.h"
+
 #include <cstring>
 #include <strings.h>
 
@@ -66,10 +68,8 @@ BString& BString::Prepend(const char* text) {
 }
 
 BString& BString::ToLower() {
-    for (char& c : m_Text) {
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    }
+    for (char& c : m_Text)
+        c = BPrivate::AsciiToLower(c);
     return *this;
 }
 

@@ -5,6 +5,8 @@
 #include "PendingWords.h"
 #include "WordSet.h"
 
+#include <AsciiText.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <string_view>
@@ -21,8 +23,7 @@ public:
     WordBuilder(const char* delimiters, WordSet& words) : m_Pending(words) {
         for (int byte = 0; byte < 256; byte++) {
             // Bytes from 0x80 on are always word bytes and keep their case.
-            const uint8 lowered =
-                byte >= 'A' && byte <= 'Z' ? uint8(byte - 'A' + 'a') : uint8(byte);
+            const uint8 lowered = uint8(BPrivate::AsciiToLower(char(byte)));
             m_EndsWord[byte] = lowered < 0x80 && delimiters[lowered] != 0;
             m_Lowered[byte] = lowered;
         }
