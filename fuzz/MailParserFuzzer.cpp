@@ -7,9 +7,9 @@
 #include <MailContainer.h>
 #include <MailMessage.h>
 #include <TextComponent.h>
+#include <Utf8Text.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 using namespace Gullwing::Mail;
@@ -21,44 +21,15 @@ void Check(bool condition) {
         abort();
 }
 
-// UTF-8 by the shape of its sequences (lead byte and continuation bytes).
-bool IsUtf8(const unsigned char* text, size_t length) {
-    size_t i = 0;
-    while (i < length) {
-        unsigned char lead = text[i];
-        size_t extra = 0;
-        if (lead >= 0xC2 && lead <= 0xDF)
-            extra = 1;
-        else if (lead >= 0xE0 && lead <= 0xEF)
-            extra = 2;
-        else if (lead >= 0xF0 && lead <= 0xF4)
-            extra = 3;
-        else if (lead >= 0x80)
-            return false;
-        if (length - i <= extra)
-            return false;
-        for (size_t k = 1; k <= extra; k++) {
-            if ((text[i + k] & 0xC0) != 0x80)
-                return false;
-        }
-        i += extra + 1;
-    }
-    return true;
-}
-
-bool IsUtf8(const char* text) {
-    return IsUtf8(reinterpret_cast<const unsigned char*>(text), strlen(text));
-}
-
 // Every field name with all of its values, in one string.
 std::string ReadHeader(const Component& part) {
     std::string header;
     for (int32 i = 0; const char* name = part.HeaderAt(i); i++) {
-        Check(IsUtf8(name));
+        Check(BPrivate::IsValidUtf8(name));
         header += name;
         Check(part.HeaderField(name) != nullptr);
         for (int32 j = 0; const char* value = part.HeaderField(name, j); j++) {
-            Check(IsUtf8(value));
+            Check(BPrivate::IsValidUtf8(value));
             header += '\n';
             header += value;
         }
@@ -80,7 +51,8 @@ void Walk(Component* part, int level) {
     status_t status = part->GetDecodedData(&body);
     Check(status == B_OK);
     if (dynamic_cast<TextComponent*>(part) != nullptr)
-        Check(IsUtf8(static_cast<const unsigned char*>(body.Buffer()), body.BufferLength()));
+        Check(BPrivate::IsValidUtf8(
+            std::string_view(static_cast<const char*>(body.Buffer()), body.BufferLength())));
     if (auto* container = dynamic_cast<Container*>(part)) {
         for (int32 i = 0; i < container->CountComponents(); i++) {
             Component* sub = container->GetComponent(i);

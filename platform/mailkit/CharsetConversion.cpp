@@ -2,6 +2,8 @@
 
 #include "GMimeLibrary.h"
 
+#include <Utf8Text.h>
+
 #include <gmime/gmime.h>
 
 #include <cerrno>
@@ -43,36 +45,6 @@ void AppendWindows1252(unsigned char byte, std::string* out) {
         AppendCodePoint(byte, out);
 }
 
-// Length of the well-formed UTF-8 sequence at text (no overlong forms, no
-// surrogates, nothing above U+10FFFF), or 0 when there is none.
-size_t Utf8SequenceLength(const unsigned char* text, size_t available) {
-    unsigned char lead = text[0];
-    if (lead < 0x80)
-        return 1;
-    size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (available < length || text[1] < low || text[1] > high)
-        return 0;
-    for (size_t i = 2; i < length; i++) {
-        if (text[i] < 0x80 || text[i] > 0xBF)
-            return 0;
-    }
-    return length;
-}
-
 bool EightBytesAreAscii(const unsigned char* text) {
     uint64_t eight;
     memcpy(&eight, text, sizeof eight);
@@ -89,7 +61,7 @@ size_t Utf8PrefixLength(std::string_view bytes) {
             i += 8;
         if (i == bytes.size())
             break;
-        size_t length = Utf8SequenceLength(text + i, bytes.size() - i);
+        const size_t length = BPrivate::Utf8CharacterLength(bytes, i);
         if (length == 0)
             break;
         i += length;
