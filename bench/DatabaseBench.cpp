@@ -2,6 +2,7 @@
 // mail, and the heap the store takes per word.
 #include "CWKApp.h"
 #include "DatabaseFile.h"
+#include "ErrorText.h"
 #include "PrivateHome.h"
 
 #include <benchmark/benchmark.h>
@@ -22,7 +23,7 @@ constexpr size_t kWordCount = 1000000;
 std::string RealisticWord(std::mt19937& random) {
     static const char kLower[] = "etaoinshrdlcumwfgypbvkjxqz";
     std::geometric_distribution<int> extraLength(0.18);
-    const int length = std::min(3 + extraLength(random), 50);
+    const int length = std::min(3 + extraLength(random), int(g_MaxWordLength));
     std::string word;
     const unsigned kind = random() % 100;
     for (int i = 0; int(word.size()) < length; i++) {
@@ -38,7 +39,7 @@ std::string RealisticWord(std::mt19937& random) {
         else
             word += kLower[std::min<unsigned>(random() % 26, random() % 26)];
     }
-    word.resize(std::min<size_t>(word.size(), 50));
+    word.resize(std::min(word.size(), g_MaxWordLength));
     return word;
 }
 
@@ -88,7 +89,7 @@ public:
 private:
     std::string m_Directory;
     CWKApp* m_App = nullptr;
-    char m_ErrorText[2048] = {};
+    char m_ErrorText[g_ErrorTextSize] = {};
 };
 
 BenchDatabase& Database() {

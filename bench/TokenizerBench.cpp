@@ -2,6 +2,7 @@
 // the word rules alone through AddWordsToSet, and every tokenize mode through
 // GetWordsFromPositionIO.
 #include "CWKApp.h"
+#include "ErrorText.h"
 #include "MailCorpus.h"
 #include "PrivateHome.h"
 
@@ -54,14 +55,14 @@ using StreamTokenizer = status_t (CWKApp::*)(BPositionIO*, const char*, WordSet&
 // training and evaluation do.
 void TokenizeCorpus(benchmark::State& state, StreamTokenizer tokenize) {
     CWKApp& app = App();
-    char errorMessage[2048];
+    char errorMessage[g_ErrorTextSize];
     size_t words = 0;
     for (auto _ : state) {
         words = 0;
         for (const std::string& mail : Corpus()) {
             BMemoryIO stream(mail.data(), mail.size());
             WordSet set;
-            if ((app.*tokenize)(&stream, "Memory Buffer", set, errorMessage) != B_OK) {
+            if ((app.*tokenize)(&stream, g_MemoryBufferName, set, errorMessage) != B_OK) {
                 state.SkipWithError(errorMessage);
                 return;
             }

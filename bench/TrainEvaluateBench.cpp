@@ -5,6 +5,7 @@
 //
 //   bench_train_evaluate [TRAINING_MESSAGES [EVALUATION_MESSAGES]]
 #include "CWKApp.h"
+#include "ErrorText.h"
 #include "FileEvaluation.h"
 #include "MailCorpus.h"
 #include "PrivateHome.h"
@@ -43,7 +44,6 @@ constexpr size_t kMaximumMessages = 20000;
 // Seeds far apart, so that no message of one set is also in the other.
 constexpr uint64_t kTrainingSeed = 1000000;
 constexpr uint64_t kEvaluationSeed = 9000000;
-constexpr size_t kErrorMessageSize = 2048;
 
 struct LabelledMail {
     std::string path;
@@ -251,7 +251,7 @@ private:
     }
 
     std::unique_ptr<CWKApp> m_App;
-    char m_ErrorMessage[kErrorMessageSize] = {};
+    char m_ErrorMessage[g_ErrorTextSize] = {};
 };
 
 void MeasureChaffwick(TokenizeModes mode, const MailSet& training, const MailSet& evaluation,

@@ -1,5 +1,6 @@
 // Loads arbitrary bytes as a database file. The reader must never crash,
 // hang or read out of bounds, and must leave a store that keeps its rules.
+#include "ErrorText.h"
 #include "FuzzApplication.h"
 
 #include <cstdint>
@@ -12,7 +13,7 @@ namespace {
 struct Fixture {
     std::string databasePath;
     CWKApp* app = nullptr;
-    char errorText[2048] = {};
+    char errorText[g_ErrorTextSize] = {};
 };
 
 // Built once, around the run's one application object.
@@ -31,7 +32,7 @@ void CheckStore(const CWKApp& app) {
     if (app.m_DatabaseHasChanged || app.m_WordCount != app.m_WordMap.size())
         abort();
     for (const auto& [word, statistics] : app.m_WordMap) {
-        if (word.empty() || word.size() > 50 ||
+        if (word.empty() || word.size() > g_MaxWordLength ||
             word.find_first_of(std::string("\0\t\n", 3)) != std::string::npos)
             abort();
         if ((statistics.genuineCount == 0 && statistics.spamCount == 0) ||

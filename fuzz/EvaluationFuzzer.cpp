@@ -4,6 +4,7 @@
 // must give a ratio and at most 150 distinct words with probabilities, all
 // in [0, 1] and most extreme first; a failed one must explain itself and
 // give no ratio; neither may change the database.
+#include "ErrorText.h"
 #include "FuzzApplication.h"
 #include "SpamEvaluation.h"
 
@@ -19,9 +20,7 @@
 
 namespace {
 
-constexpr size_t kErrorMessageSize = 2048;
 constexpr int32 kMaximumWordsUsed = 150;
-constexpr size_t kMaximumWordLength = 50;
 constexpr int kTrainingMessages = 40;
 // Float rounding of two equally extreme probabilities may swap their order.
 constexpr double kOrderTolerance = 1e-6;
@@ -55,7 +54,7 @@ std::string TrainingMessage(int index, bool spam) {
 
 struct Fixture {
     CWKApp* app = nullptr;
-    char errorMessage[kErrorMessageSize] = {};
+    char errorMessage[g_ErrorTextSize] = {};
 };
 
 // Built once: the run's one application object, trained in mode Whole (which
@@ -105,7 +104,7 @@ void CheckSuccessfulReply(const BMessage& reply) {
         Check(reply.FindString("words", i, &word) == B_OK);
         Check(reply.FindFloat("ratios", i, &ratio) == B_OK && InUnitRange(ratio));
         const size_t length = strlen(word);
-        Check(length >= 1 && length <= kMaximumWordLength);
+        Check(length >= 1 && length <= g_MaxWordLength);
         Check(words.insert(word).second);
         const double distance = std::fabs(double(ratio) - 0.5);
         Check(distance <= previousDistance + kOrderTolerance);

@@ -2,6 +2,7 @@
 // mode, the rest is the message. Tokenizing must never crash, hang or read
 // out of bounds; every word must keep the word rules, a success must have
 // words and a failure a text.
+#include "ErrorText.h"
 #include "FuzzApplication.h"
 #include "Globals.h"
 
@@ -13,8 +14,6 @@
 #include <string>
 
 namespace {
-
-constexpr size_t kErrorMessageSize = 2048;
 
 void Check(bool condition) {
     if (!condition)
@@ -43,10 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     app.m_TokenizeMode = TokenizeModes(data[0] % g_TokenizeModeCount);
     BMemoryIO stream(static_cast<const void*>(data + 1), size - 1);
     WordSet words;
-    char errorMessage[kErrorMessageSize];
+    char errorMessage[g_ErrorTextSize];
     errorMessage[0] = '\0';
     const status_t status =
-        app.GetWordsFromPositionIO(&stream, "Memory Buffer", words, errorMessage);
+        app.GetWordsFromPositionIO(&stream, g_MemoryBufferName, words, errorMessage);
 
     Check(status <= 0);
     if (status == B_OK)

@@ -47,7 +47,7 @@ public:
     status_t LoadSaveSettings(bool load);
 
     // Word store and database file. The operations that can fail fill
-    // errorMessage (2048 bytes) and return a status.
+    // errorMessage (g_ErrorTextSize bytes) and return a status.
     void MakeDatabaseEmpty();
     status_t LoadSaveDatabase(bool load, char* errorMessage);
     status_t LoadDatabaseIfNeeded(char* errorMessage);

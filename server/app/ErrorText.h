@@ -6,7 +6,10 @@
 // Every caller of an operation that can fail supplies this many bytes.
 constexpr size_t g_ErrorTextSize = 2048;
 
-// A name as an error text quotes it: the empty text when there is none.
+// The name that error texts give a message held in memory.
+constexpr const char* g_MemoryBufferName = "Memory Buffer";
+
+// A name to quote in an error text: the name itself, or "" for none.
 inline const char* NameOrEmpty(const char* name) {
     return name != nullptr ? name : "";
 }

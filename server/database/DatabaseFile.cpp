@@ -37,7 +37,6 @@ namespace {
 
 constexpr size_t kLineBufferSize = 10240;
 constexpr size_t kBackupNameSize = 1044;
-constexpr size_t kMaximumWordLength = 50;
 constexpr int kBackupCount = 10;
 constexpr mode_t kSettingsDirectoryMode = 0755;
 // The word list holds words and addresses of private mail.
@@ -158,7 +157,7 @@ status_t AddWordLine(CWKApp& app, char* line, const char* name, char* errorMessa
     const size_t length = strlen(fields[0]);
     const StatisticsStruct statistics = {ReadNumber(fields[1]), ReadNumber(fields[2]),
                                          ReadNumber(fields[3])};
-    if (length == 0 || length > kMaximumWordLength ||
+    if (length == 0 || length > g_MaxWordLength ||
         (statistics.genuineCount == 0 && statistics.spamCount == 0))
         return B_OK;
 

@@ -25,7 +25,6 @@ const char* const g_AttributeNameClassification = "MAIL:classification";
 namespace {
 
 constexpr size_t kClassificationBufferSize = 256;
-constexpr const char* kMemoryBufferName = "Memory Buffer";
 constexpr const char* kNoteTitle = "Note";
 
 // The totals must stay below this sum, so that serial numbers never wrap.
@@ -226,5 +225,5 @@ status_t CWKApp::AddStringToDatabase(bool spam, const char* text, char* errorMes
         return B_BAD_VALUE;
     }
     BMemoryIO stream(static_cast<const void*>(text), strlen(text));
-    return AddPositionIOToDatabase(spam, &stream, kMemoryBufferName, errorMessage);
+    return AddPositionIOToDatabase(spam, &stream, g_MemoryBufferName, errorMessage);
 }

@@ -18,7 +18,6 @@ namespace {
 constexpr const char* kSubjectAttributeName = "MAIL:subject";
 constexpr size_t kSubjectBufferSize = 2000;
 constexpr const char* kSpamTagStart = "[Spam ";
-constexpr const char* kMemoryBufferName = "Memory Buffer";
 
 // The subject without its leading spam tag, or null when it has none: the
 // tag runs from "[Spam " to the first ']', which must be followed by a space.
@@ -112,5 +111,5 @@ status_t CWKApp::EvaluateString(const char* text, int32 textLength, BMessage* re
         return B_BAD_VALUE;
     }
     BMemoryIO stream(static_cast<const void*>(text), size_t(textLength));
-    return EvaluatePositionIO(&stream, kMemoryBufferName, replyMessage, errorMessage);
+    return EvaluatePositionIO(&stream, g_MemoryBufferName, replyMessage, errorMessage);
 }

@@ -5,6 +5,7 @@
 #include "ErrorText.h"
 #include "WordBuilder.h"
 
+#include <AsciiText.h>
 #include <DataIO.h>
 #include <MailComponent.h>
 #include <MailContainer.h>
@@ -78,7 +79,7 @@ void AddHeaderWords(const Component& part, WordBuilder& words) {
         if (name == nullptr)
             break;
         words.AddText(name);
-        if (!namesRead.insert(BString(name).ToLower().String()).second)
+        if (!namesRead.insert(BPrivate::AsciiLowerCase(name)).second)
             continue;
         for (int32 j = 0; j < kMaxFieldValues; j++) {
             const char* value = part.HeaderField(name, j);

@@ -5,6 +5,7 @@
 #include "ErrorText.h"
 #include "WordBuilder.h"
 
+#include <AsciiText.h>
 #include <DataIO.h>
 
 #include <cstring>
@@ -17,16 +18,6 @@ const char* const g_TokenizeModeNames[g_TokenizeModeCount] = {
 namespace {
 
 constexpr size_t kReadBufferSize = 16384;
-
-int HexValue(uint8 byte) {
-    if (byte >= '0' && byte <= '9')
-        return byte - '0';
-    if (byte >= 'A' && byte <= 'F')
-        return byte - 'A' + 10;
-    if (byte >= 'a' && byte <= 'f')
-        return byte - 'a' + 10;
-    return -1;
-}
 
 bool IsLineEnd(uint8 byte) {
     return byte == '\r' || byte == '\n';
@@ -80,7 +71,7 @@ private:
         case State::AfterEquals:
             if (IsLineEnd(byte)) {
                 Hold(State::AfterEqualsLineEnd, byte);
-            } else if (HexValue(byte) >= 0) {
+            } else if (BPrivate::HexDigitValue(byte) >= 0) {
                 Hold(State::AfterEqualsHex, byte);
             } else {
                 // A lone '=' is a delimiter; the byte after it is looked at
@@ -98,9 +89,10 @@ private:
                 TakePlain(byte);
             break;
         case State::AfterEqualsHex:
-            if (HexValue(byte) >= 0) {
+            if (BPrivate::HexDigitValue(byte) >= 0) {
                 // The decoded byte is never the start of another escape.
-                m_Builder.Add(uint8(HexValue(m_Held) * 16 + HexValue(byte)));
+                m_Builder.Add(
+                    uint8(BPrivate::HexDigitValue(m_Held) * 16 + BPrivate::HexDigitValue(byte)));
                 m_State = State::Plain;
             } else {
                 m_Builder.Add('=');

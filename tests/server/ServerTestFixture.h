@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CWKApp.h"
+#include "ErrorText.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -23,5 +24,5 @@ protected:
 
     testing_support::TemporaryHome m_Home;
     std::unique_ptr<CWKApp> m_App;
-    char m_ErrorText[2048] = {};
+    char m_ErrorText[g_ErrorTextSize] = {};
 };
