@@ -1,5 +1,6 @@
 #include "Envelope.h"
 
+#include "LittleEndian.h"
 #include "Message.h"
 
 #include <new>
@@ -11,18 +12,6 @@ namespace {
 constexpr size_t kAddressSize = 9;
 constexpr size_t kEnvelopeSize = 2 * kAddressSize;
 constexpr size_t kDeliverySize = 12;
-
-void AppendUint(std::string* bytes, uint64 value, int size) {
-    for (int i = 0; i < size; i++)
-        bytes->push_back(char((value >> (8 * i)) & 0xff));
-}
-
-uint64 ReadUint(const char* bytes, int size) {
-    uint64 value = 0;
-    for (int i = 0; i < size; i++)
-        value |= uint64(static_cast<unsigned char>(bytes[i])) << (8 * i);
-    return value;
-}
 
 void AppendAddress(std::string* bytes, const Address& address) {
     bytes->push_back(char(address.kind));

@@ -1,21 +1,13 @@
 #include "FrameReader.h"
 
+#include "LittleEndian.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace BPrivate {
 
 namespace {
-
-uint32 ReadUint32(const char* bytes) {
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
-    return uint32(b[0]) | uint32(b[1]) << 8 | uint32(b[2]) << 16 | uint32(b[3]) << 24;
-}
-
-void AppendUint32(std::string* bytes, uint32 value) {
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes->push_back(char((value >> shift) & 0xff));
-}
 
 bool IsKnownKind(uint32 kind) {
     return kind == kMessageFrame || kind == kDeliveryFrame;
@@ -27,8 +19,8 @@ status_t MakeFrameHeader(uint32 kind, size_t payloadSize, std::string* header) {
     if (payloadSize > kMaxFramePayload)
         return B_POSIX_EMSGSIZE;
     header->clear();
-    AppendUint32(header, uint32(payloadSize));
-    AppendUint32(header, kind);
+    AppendUint(header, uint32(payloadSize), 4);
+    AppendUint(header, kind, 4);
     return B_OK;
 }
 
@@ -59,8 +51,8 @@ status_t FrameReader::Feed(const char* data, size_t size) {
 
 status_t FrameReader::StartFrame() {
     m_HeaderBytes = 0;
-    m_PayloadSize = ReadUint32(m_Header);
-    m_Current.kind = ReadUint32(m_Header + 4);
+    m_PayloadSize = uint32(ReadUint(m_Header, 4));
+    m_Current.kind = uint32(ReadUint(m_Header + 4, 4));
     if (m_PayloadSize > kMaxFramePayload || !IsKnownKind(m_Current.kind))
         return B_BAD_DATA;
     m_InPayload = true;
