@@ -1,5 +1,7 @@
 #include "PrivateHome.h"
 
+#include <TemporaryDirectory.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -20,16 +22,12 @@ void RemoveHome() {
 } // namespace
 
 std::string MakePrivateHome() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "chaffwick-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        return {};
-    HomeDirectory() = pattern;
-    atexit(RemoveHome);
-    for (const char* variable :
-         {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
-        setenv(variable, pattern.c_str(), 1);
-    return pattern;
+    std::string home = testing_support::MakePrivateHome("chaffwick-bench");
+    if (!home.empty()) {
+        HomeDirectory() = home;
+        atexit(RemoveHome);
+    }
+    return home;
 }
 
 } // namespace bench_support

@@ -2,6 +2,8 @@
 
 #include "Globals.h"
 
+#include <TemporaryDirectory.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -11,14 +13,9 @@ namespace {
 class FuzzHome {
 public:
     FuzzHome() {
-        std::string pattern =
-            std::filesystem::temp_directory_path().string() + "/chaffwick-fuzz-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr)
+        m_Root = testing_support::MakePrivateHome("chaffwick-fuzz");
+        if (m_Root.empty())
             abort();
-        m_Root = pattern;
-        for (const char* name :
-             {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
-            setenv(name, m_Root.c_str(), 1);
         g_CommandLineMode = true; // messages go to the error stream, never to an alert
         m_App = std::make_unique<CWKApp>();
         if (m_App->InitCheck() != B_OK)

@@ -1,5 +1,7 @@
 #include "TestEnvironment.h"
 
+#include "TemporaryDirectory.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,26 +11,17 @@
 
 namespace testing_support {
 
-namespace {
-
-const char* const kVariables[5] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                                   "XDG_RUNTIME_DIR"};
-
-} // namespace
-
 TemporaryHome::TemporaryHome() {
-    std::string pattern =
-        std::filesystem::temp_directory_path().string() + "/chaffwick-test-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr)
+    m_Root = MakeTemporaryDirectory("chaffwick-test");
+    if (m_Root.empty())
         throw std::runtime_error("mkdtemp failed");
-    m_Root = pattern;
     const std::string values[5] = {m_Root, ConfigDir(), DataDir(), m_Root + "/cache", RuntimeDir()};
     for (int i = 0; i < 5; i++) {
-        const char* old = getenv(kVariables[i]);
+        const char* old = getenv(g_HomeVariables[i]);
         m_WasSet[i] = old != nullptr;
         if (old != nullptr)
             m_Saved[i] = old;
-        setenv(kVariables[i], values[i].c_str(), 1);
+        setenv(g_HomeVariables[i], values[i].c_str(), 1);
     }
     std::filesystem::create_directories(DataDir());
     std::filesystem::create_directories(RuntimeDir());
@@ -38,9 +31,9 @@ TemporaryHome::TemporaryHome() {
 TemporaryHome::~TemporaryHome() {
     for (int i = 0; i < 5; i++) {
         if (m_WasSet[i])
-            setenv(kVariables[i], m_Saved[i].c_str(), 1);
+            setenv(g_HomeVariables[i], m_Saved[i].c_str(), 1);
         else
-            unsetenv(kVariables[i]);
+            unsetenv(g_HomeVariables[i]);
     }
     std::error_code ignored;
     std::filesystem::remove_all(m_Root, ignored);
