@@ -73,7 +73,7 @@ status_t ReplaceValue(BMessage& message, const char* name, type_code type, int32
     return message.ReplaceData(name, type, index, &value, sizeof(value));
 }
 
-// Items of fixed-size types always have the size of their type (CheckItem), so
+// Items of fixed-size types always have the size of their type (CheckMessageItem), so
 // the copy reads exactly the item's bytes.
 template <typename T>
 status_t FindValue(const BMessage& message, const char* name, type_code type, int32 index,

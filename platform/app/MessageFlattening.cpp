@@ -19,7 +19,7 @@
 //
 // Item bytes are the values as this platform holds them (little-endian);
 // a B_MESSAGE_TYPE item is the flattened form of the sub-message. A field
-// name appears once, every item obeys the rules of its type (CheckItem), the
+// name appears once, every item obeys the rules of its type (CheckMessageItem), the
 // current specifier names an item of a B_MESSAGE_TYPE "specifiers" field, and
 // the fields end exactly at the declared size. A message is at most 257 MiB
 // (a string of 256 MiB and room for the fields beside it) and holds at most
