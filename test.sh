@@ -24,7 +24,7 @@ finish_stage() {
 }
 
 stage "format check"
-git -C "$top" ls-files -z '*.cpp' '*.h' | (cd "$top" && xargs -0 clang-format --dry-run --Werror)
+git -C "$top" ls-files -z '*.cpp' '*.h' | (cd "$top" && xargs -0 -r clang-format --dry-run --Werror)
 
 stage "normal build"
 "$top/scripts/build.sh" normal
