@@ -8,6 +8,7 @@
 
 #include <Directory.h>
 #include <File.h>
+#include <FormatText.h>
 #include <Message.h>
 #include <SafeSave.h>
 #include <SavedFiles.h>
@@ -36,7 +37,7 @@ const char* const kSavingTitle = "Saving Settings Error";
     char text[kErrorTextSize];
     va_list arguments;
     va_start(arguments, format);
-    vsnprintf(text, sizeof text, format, arguments);
+    BPrivate::FormatTextV(text, sizeof text, format, arguments);
     va_end(arguments);
     DisplayErrorMessage(text, status, title);
     return status;

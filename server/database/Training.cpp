@@ -11,6 +11,7 @@
 
 #include <DataIO.h>
 #include <File.h>
+#include <FormatText.h>
 #include <Message.h>
 #include <RegularFile.h>
 
@@ -95,7 +96,7 @@ StatisticsStruct* FindOrAddWord(CWKApp& app, const std::string& word) {
 __attribute__((format(printf, 2, 3))) void ShowNote(char* errorMessage, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    vsnprintf(errorMessage, g_ErrorTextSize, format, arguments);
+    BPrivate::FormatTextV(errorMessage, g_ErrorTextSize, format, arguments);
     va_end(arguments);
     DisplayErrorMessage(errorMessage, 0, kNoteTitle);
 }

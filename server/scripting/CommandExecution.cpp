@@ -12,6 +12,7 @@
 
 #include <AppDefs.h>
 #include <Errors.h>
+#include <FormatText.h>
 #include <Message.h>
 #include <Path.h>
 #include <StorageDefs.h>
@@ -462,7 +463,7 @@ status_t ScriptingCommand::Checked(status_t addStatus) {
 status_t ScriptingCommand::Fail(status_t status, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    vsnprintf(m_ErrorText, sizeof m_ErrorText, format, arguments);
+    BPrivate::FormatTextV(m_ErrorText, sizeof m_ErrorText, format, arguments);
     va_end(arguments);
     return status;
 }
