@@ -5,6 +5,8 @@
 
 #include <Errors.h>
 
+#include <csignal>
+
 namespace {
 
 // A message of about six megabytes with CR LF line ends and 8-bit bytes,
@@ -106,5 +108,25 @@ TEST_F(CommandLineEndToEndTest, ClientFailsOnRefusedCommandsAndAsksTheServerToQu
     EXPECT_EQ(quit.exitCode, 0) << quit.errors;
     EXPECT_EQ(quit.output, "");
     ASSERT_TRUE(WaitForErrorOutput(*server, "ChaffwickServer quitting in 10.\n"));
+    EXPECT_TRUE(server->WaitForExit(15));
+}
+
+// A server that has stopped answering: the client gives up at its time-out,
+// says so and exits with the status for no answer, instead of hanging.
+TEST_F(CommandLineEndToEndTest, ClientGivesUpOnAServerThatDoesNotAnswerInTime) {
+    auto server = StartServer();
+    ASSERT_TRUE(WaitUntilServing());
+    ASSERT_EQ(kill(server->Pid(), SIGSTOP), 0);
+    const Run stalled = RunClient({"--timeout", "1", "get", "DatabaseFile"});
+    ASSERT_EQ(kill(server->Pid(), SIGCONT), 0);
+    EXPECT_EQ(stalled.exitCode, 3);
+    EXPECT_EQ(stalled.output, "");
+    EXPECT_NE(stalled.errors.find("did not answer (" + std::string(StatusText(B_TIMED_OUT)) + ")"),
+              std::string::npos)
+        << stalled.errors;
+
+    // Once it runs again it answers as before.
+    EXPECT_EQ(RunClient({"get", "DatabaseFile"}).exitCode, 0);
+    ASSERT_TRUE(Send("_QRQ"));
     EXPECT_TRUE(server->WaitForExit(15));
 }
