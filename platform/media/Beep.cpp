@@ -4,6 +4,7 @@
 #include <FileLock.h>
 #include <FindDirectory.h>
 #include <Path.h>
+#include <SafeSave.h>
 #include <Utf8Text.h>
 #include <WholeFile.h>
 
@@ -65,7 +66,7 @@ status_t AddEvent(const char* name) {
     if (!events.empty() && events.back() != '\n')
         events += '\n';
     events += std::string(name) + "\n";
-    return BPrivate::ReplaceWholeFile(path.c_str(), events, 0600);
+    return BPrivate::ReplaceWholeFile(path.c_str(), events, BPrivate::kPrivateFileMode);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <FileLock.h>
 #include <FindDirectory.h>
 #include <Path.h>
+#include <SafeSave.h>
 #include <WholeFile.h>
 
 #include <cctype>
@@ -71,7 +72,7 @@ status_t WriteRecord(const std::string& path, const BMessage& record) {
     if (status == B_OK)
         status = create_directory(ParentOf(path).c_str(), 0700);
     if (status == B_OK)
-        status = BPrivate::ReplaceWholeFile(path.c_str(), bytes, 0600);
+        status = BPrivate::ReplaceWholeFile(path.c_str(), bytes, BPrivate::kPrivateFileMode);
     return status;
 }
 

@@ -1,5 +1,6 @@
 #include "FileLock.h"
 
+#include "SafeSave.h"
 #include "WholeFile.h"
 
 #include <cerrno>
@@ -23,7 +24,7 @@ FileLock::FileLock(const char* path, Waiting waiting) {
         m_Status = B_BAD_VALUE;
         return;
     }
-    m_Fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    m_Fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kPrivateFileMode);
     if (m_Fd < 0) {
         m_Status = StatusFromErrno();
         return;

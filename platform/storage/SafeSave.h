@@ -15,6 +15,10 @@
 
 namespace BPrivate {
 
+// Files that only their owner may read: the database, the settings, lock
+// files and the temporary files of a save.
+constexpr mode_t kPrivateFileMode = 0600;
+
 class SafeSave {
 public:
     explicit SafeSave(const char* path);

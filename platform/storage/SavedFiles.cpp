@@ -1,6 +1,7 @@
 #include "SavedFiles.h"
 
 #include "ParentPath.h"
+#include "SafeSave.h"
 
 #include <cerrno>
 #include <climits>
@@ -108,7 +109,8 @@ status_t CopyFile(const std::string& source, const std::string& destination) {
     const int from = open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (from < 0)
         return StatusFromErrno();
-    const int to = open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int to = open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                        BPrivate::kPrivateFileMode);
     status_t status = to >= 0 ? CopyContent(from, to) : StatusFromErrno();
     close(from);
     if (to >= 0 && close(to) != 0 && status == B_OK)
@@ -158,7 +160,8 @@ std::string ResolveLinks(const char* path) {
 int CreateTemporarySibling(const std::string& path, std::string* temporaryPath) {
     for (int attempt = 0; attempt < kCreateAttempts; attempt++) {
         *temporaryPath = TemporaryName(path);
-        const int fd = open(temporaryPath->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd =
+            open(temporaryPath->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateFileMode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }

@@ -23,10 +23,6 @@ const char* const g_DefaultDatabaseFileName = "Chaffwick Database";
 namespace {
 
 constexpr size_t kErrorTextSize = 1124;
-constexpr mode_t kDirectoryMode = 0755;
-
-// The settings name the database, whose words are private too.
-constexpr mode_t kFileMode = 0600;
 
 const char* const kLoadingTitle = "Loading Settings Error";
 const char* const kSavingTitle = "Saving Settings Error";
@@ -132,7 +128,7 @@ status_t LoadSettingsFile(CWKApp& app, const char* directoryPath) {
 status_t OpenDirectoryForSaving(BDirectory& directory, const char* directoryPath) {
     status_t status = directory.SetTo(directoryPath);
     if (status == B_ENTRY_NOT_FOUND) {
-        status = create_directory(directoryPath, kDirectoryMode);
+        status = create_directory(directoryPath, g_SettingsDirectoryMode);
         if (status == B_OK)
             status = directory.SetTo(directoryPath);
         if (status != B_OK)
@@ -156,7 +152,7 @@ status_t FlattenInto(const BMessage& settings, std::string& bytes) {
 // file whole.
 status_t WriteSettingsFile(const BMessage& settings, const char* directoryPath) {
     BPrivate::SafeSave save(SettingsFilePath(directoryPath).c_str());
-    status_t status = save.Create(kFileMode);
+    status_t status = save.Create(BPrivate::kPrivateFileMode);
     if (status != B_OK)
         return Report(kSavingTitle, status,
                       "Can't open settings file \"%s\" in directory \"%s\" for %s",

@@ -8,6 +8,9 @@
 extern const char* const g_SettingsFileName;        // "ChaffwickServer Settings"
 extern const char* const g_DefaultDatabaseFileName; // "Chaffwick Database"
 
+// The settings folder is made with this mode when a save needs it.
+inline constexpr mode_t g_SettingsDirectoryMode = 0755;
+
 inline constexpr uint32 g_SettingsWhat = FourCC('C', 'W', 'K', 'S');
 
 inline constexpr const char* g_DatabaseFileNameField = "DatabaseFileName";

@@ -5,6 +5,7 @@
 
 #include "CWKApp.h"
 #include "ErrorText.h"
+#include "Settings.h"
 
 #include <Directory.h>
 #include <Entry.h>
@@ -38,9 +39,6 @@ namespace {
 constexpr size_t kLineBufferSize = 10240;
 constexpr size_t kBackupNameSize = 1044;
 constexpr int kBackupCount = 10;
-constexpr mode_t kSettingsDirectoryMode = 0755;
-// The word list holds words and addresses of private mail.
-constexpr mode_t kDatabaseFileMode = 0600;
 constexpr const char* kTotalsLabel = "Classifications";
 constexpr size_t kTotalsLabelCompared = 15;
 
@@ -363,7 +361,7 @@ void MakeSettingsDirectoryFor(const CWKApp& app, const char* name) {
     BPath parent;
     if (path.InitCheck() == B_OK && path.GetParent(&parent) == B_OK &&
         parent == app.m_SettingsDirectoryPath)
-        create_directory(parent.Path(), kSettingsDirectoryMode);
+        create_directory(parent.Path(), g_SettingsDirectoryMode);
 }
 
 // The new file is written completely under a temporary name before the
@@ -379,7 +377,7 @@ status_t WriteDatabase(CWKApp& app, char* errorMessage) {
     if (status != B_OK)
         return status;
     BPrivate::SafeSave save(name);
-    status = LeafFitsSuffixes(name) ? save.Create(kDatabaseFileMode) : B_NAME_TOO_LONG;
+    status = LeafFitsSuffixes(name) ? save.Create(BPrivate::kPrivateFileMode) : B_NAME_TOO_LONG;
     if (status != B_OK) {
         SetErrorText(errorMessage, "Can't open database file \"%s\" for %s", name, "writing");
         return status;
