@@ -216,27 +216,18 @@ private:
     Recorder* m_Recorder;
 };
 
-// Runs a ServerApp in a thread of its own for one test.
+// A ServerApp running in a thread of its own for one test, with what reached
+// it.
 class RunningServer {
 public:
-    RunningServer() : m_App(&m_Recorder) {
-        if (m_App.InitCheck() == B_OK)
-            m_Thread = std::thread([this] { m_App.Run(); });
-    }
-    ~RunningServer() { Stop(); }
-    void Stop() {
-        if (!m_Thread.joinable())
-            return;
-        m_App.PostMessage(B_QUIT_REQUESTED);
-        m_Thread.join();
-    }
-    ServerApp& App() { return m_App; }
+    RunningServer() : m_App(&m_Recorder) {}
+    void Stop() { m_App.Stop(); }
+    ServerApp& App() { return m_App.Get(); }
     Recorder& Events() { return m_Recorder; }
 
 private:
     Recorder m_Recorder;
-    ServerApp m_App;
-    std::thread m_Thread;
+    AppThread<ServerApp> m_App;
 };
 
 std::string SocketPath() {

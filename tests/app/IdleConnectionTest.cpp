@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
 
 using namespace messaging_test;
 
@@ -53,28 +52,19 @@ private:
     Gate* m_Gate;
 };
 
-// A HoldingApp running in a thread of its own for one test.
+// A HoldingApp running in a thread of its own for one test; its gate opens
+// before the application is asked to quit.
 class HoldingServer {
 public:
-    HoldingServer() : m_App(&m_Gate) {
-        if (m_App.InitCheck() == B_OK)
-            m_Thread = std::thread([this] { m_App.Run(); });
-    }
-    ~HoldingServer() {
-        Release();
-        if (m_Thread.joinable()) {
-            m_App.PostMessage(B_QUIT_REQUESTED);
-            m_Thread.join();
-        }
-    }
-    bool Running() const { return m_Thread.joinable(); }
+    HoldingServer() : m_App(&m_Gate) {}
+    ~HoldingServer() { Release(); }
+    bool Running() const { return m_App.Running(); }
     // Lets every held message, and those to come, have their replies.
     void Release() { m_Gate.Open(); }
 
 private:
     Gate m_Gate;
-    HoldingApp m_App;
-    std::thread m_Thread;
+    AppThread<HoldingApp> m_App;
 };
 
 } // namespace

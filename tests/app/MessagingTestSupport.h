@@ -3,6 +3,7 @@
 // a handler until the test lets it go.
 #pragma once
 
+#include <AppDefs.h>
 #include <Looper.h>
 #include <Message.h>
 
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace messaging_test {
@@ -115,6 +117,34 @@ private:
     Recorder* m_Recorder;
     Handler m_Handler;
     bool m_AgreesToQuit = true;
+};
+
+// An application of the test process running in a thread of its own for one
+// test: it runs when it could claim its signature, and is asked to quit and
+// waited for when the object goes.
+template <typename App> class AppThread {
+public:
+    template <typename... Arguments>
+    explicit AppThread(Arguments&&... arguments) : m_App(std::forward<Arguments>(arguments)...) {
+        if (m_App.InitCheck() == B_OK)
+            m_Thread = std::thread([this] { m_App.Run(); });
+    }
+    ~AppThread() { Stop(); }
+    AppThread(const AppThread&) = delete;
+    AppThread& operator=(const AppThread&) = delete;
+
+    void Stop() {
+        if (!m_Thread.joinable())
+            return;
+        m_App.PostMessage(B_QUIT_REQUESTED);
+        m_Thread.join();
+    }
+    bool Running() const { return m_Thread.joinable(); }
+    App& Get() { return m_App; }
+
+private:
+    App m_App;
+    std::thread m_Thread;
 };
 
 } // namespace messaging_test

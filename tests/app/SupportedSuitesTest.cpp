@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace messaging_test;
@@ -74,22 +73,6 @@ public:
             add_supported_suite(data, kOwnSuite, BPropertyInfo(gColourProperties));
         return status == B_OK ? BApplication::GetSupportedSuites(data) : status;
     }
-};
-
-// Runs an application in a thread of its own for one test.
-template <typename App> class RunningApp {
-public:
-    RunningApp() : m_Thread([this] { m_App.Run(); }) {}
-    ~RunningApp() {
-        BMessage reply;
-        be_app_messenger.SendMessage(B_QUIT_REQUESTED, &reply);
-        m_Thread.join();
-    }
-    App& Get() { return m_App; }
-
-private:
-    App m_App;
-    std::thread m_Thread;
 };
 
 std::vector<std::string> Suites(const BMessage& reply) {
@@ -189,7 +172,7 @@ TEST(SupportedSuitesTest, AHandlerDescribesItsSuiteAndAnswersItsOwnProperties) {
 
 TEST(SupportedSuitesTest, TheApplicationPutsItsSuiteBeforeTheHandlers) {
     testing_support::TemporaryHome home;
-    RunningApp<PlainApp> app;
+    AppThread<PlainApp> app;
     ExpectSuites(Send(be_app_messenger, B_GET_SUPPORTED_SUITES), {kApplicationSuite, kHandlerSuite},
                  {kApplicationProperties, kHandlerProperties});
     EXPECT_STREQ(Send(be_app_messenger, B_GET_PROPERTY, {"NAME"}).GetString("result", ""),
@@ -200,7 +183,7 @@ TEST(SupportedSuitesTest, TheApplicationPutsItsSuiteBeforeTheHandlers) {
 
 TEST(SupportedSuitesTest, ASubclassSuiteComesFirstAndThePlatformsStillAnswer) {
     testing_support::TemporaryHome home;
-    RunningApp<ColourApp> app;
+    AppThread<ColourApp> app;
     const std::vector<std::string> suites = {kOwnSuite, kApplicationSuite, kHandlerSuite};
     const std::vector<std::vector<std::string>> described = {
         {"Colour"}, kApplicationProperties, kHandlerProperties};
