@@ -8,6 +8,7 @@
 #include "LooperAccess.h"
 #include "LooperPort.h"
 #include "Message.h"
+#include "MessageQueue.h"
 #include "PropertyInfo.h"
 #include "PulseTimer.h"
 #include "ScriptingReplies.h"
@@ -142,6 +143,13 @@ thread_id BApplication::Run() {
     }
     Unlock();
     m_PulseTimer.reset();
+    // What is still queued will never be handled: its senders hear so now
+    // (a reply owed goes as B_NO_REPLY), not only when the object goes, which
+    // may be after a long save at exit. The ended loop takes no new messages.
+    if (port->IsQuitting()) {
+        while (BMessage* message = MessageQueue()->NextMessage())
+            delete message;
+    }
     port->SetThread(-1);
     return thread;
 }

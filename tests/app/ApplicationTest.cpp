@@ -7,7 +7,9 @@
 #include <AppDefs.h>
 #include <Application.h>
 #include <Entry.h>
+#include <Errors.h>
 #include <Message.h>
+#include <MessageQueue.h>
 #include <Messenger.h>
 
 #include <gtest/gtest.h>
@@ -180,4 +182,49 @@ TEST(ApplicationTest, AQuitRequestThatIsRefusedKeepsItRunningAndQuitEndsRunFromA
     app.Unlock();
     runner.join();
     EXPECT_EQ(app.PostMessage(kPlainCode), B_BAD_PORT_ID) << "the loop has ended";
+}
+
+// A message still queued when the loop ends is never handled: its sender
+// hears so (B_NO_REPLY) once Run returns, not only when the application object
+// goes, which in a program's main comes after the saving at exit.
+TEST(ApplicationTest, ASenderWhoseMessageIsLeftQueuedHearsNoReplyWhenRunEnds) {
+    testing_support::TemporaryHome home;
+    Gate gate;
+    Recorder held;
+    class HoldingApp : public BApplication {
+    public:
+        HoldingApp(Gate* gate, Recorder* held)
+            : BApplication(kSignature), m_Gate(gate), m_Held(held) {}
+        void MessageReceived(BMessage* message) override {
+            if (message->what != kPlainCode) {
+                BApplication::MessageReceived(message);
+                return;
+            }
+            m_Held->Add("held");
+            m_Gate->Wait();
+            Quit();
+        }
+
+    private:
+        Gate* m_Gate;
+        Recorder* m_Held;
+    } app(&gate, &held);
+    ASSERT_EQ(app.InitCheck(), B_OK);
+    std::thread runner([&] { app.Run(); });
+    ASSERT_EQ(app.PostMessage(kPlainCode), B_OK);
+    ASSERT_TRUE(held.WaitForCount(1));
+
+    Recorder answers;
+    std::thread sender([&] {
+        BMessage reply;
+        const status_t status = be_app_messenger.SendMessage(kPlainCode, &reply);
+        answers.Add(std::string(StatusText(status)) + " " + CodeText(reply.what));
+    });
+    ASSERT_TRUE(WaitUntil([&] { return app.MessageQueue()->CountMessages() > 0; }));
+    gate.Open();
+    runner.join();
+    EXPECT_TRUE(answers.WaitForCount(1)) << "the sender still waits while the object lives";
+    sender.join();
+    EXPECT_EQ(answers.Events(),
+              std::vector<std::string>{std::string(StatusText(B_OK)) + " " + CodeText(B_NO_REPLY)});
 }
