@@ -11,6 +11,14 @@
 
 #include <iostream>
 
+namespace {
+
+// How long the program waits for the command looper to end after the
+// application has gone; it ends at once unless a command was cut short.
+constexpr bigtime_t kCommanderEndTimeout = 5000000;
+
+} // namespace
+
 // The arguments themselves reach the application through the platform, as
 // ArgvReceived. The exit status is 0, also when a running copy took the
 // arguments over, and 1 when this copy could neither serve nor hand over.
@@ -43,5 +51,6 @@ int main(int argc, char** /*argv*/) {
         }
         std::cerr << "ChaffwickServer shutting down..." << std::endl;
     }
+    CommanderLooper::WaitUntilGone(kCommanderEndTimeout);
     return exitStatus;
 }

@@ -14,8 +14,11 @@
 #include <MessageQueue.h>
 #include <Messenger.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <new>
 
 namespace {
@@ -26,6 +29,20 @@ constexpr int32 kPortCapacity = 100;
 constexpr int32 kQuitCountdownStart = 10;
 constexpr const char* kDirectoryName = "cwd";
 constexpr const char* kProcessArgsTitle = "ProcessArgs";
+
+// Set when the looper has deleted itself, for WaitUntilGone. Never
+// destroyed: the looper's thread may still be ending while the program's
+// globals go.
+struct GoneSignal {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool gone = false;
+};
+
+GoneSignal& Gone() {
+    static GoneSignal* signal = new GoneSignal;
+    return *signal;
+}
 
 // The directory of the launch whose arguments the application is handling:
 // ArgvReceived runs while the launch's message is the current one.
@@ -102,6 +119,17 @@ CommanderLooper::~CommanderLooper() {
     g_CommanderLooperPntr = nullptr;
     delete g_CommanderMessenger;
     g_CommanderMessenger = nullptr;
+    GoneSignal& signal = Gone();
+    std::lock_guard<std::mutex> guard(signal.mutex);
+    signal.gone = true;
+    signal.changed.notify_all();
+}
+
+bool CommanderLooper::WaitUntilGone(bigtime_t timeout) {
+    GoneSignal& signal = Gone();
+    std::unique_lock<std::mutex> guard(signal.mutex);
+    return signal.changed.wait_for(guard, std::chrono::microseconds(timeout),
+                                   [&] { return signal.gone; });
 }
 
 void CommanderLooper::CommandArguments(int argc, char** argv) {

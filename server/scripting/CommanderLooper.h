@@ -31,6 +31,12 @@ public:
     // Relative path names are made absolute against its "cwd".
     void ProcessArgs(BMessage* message);
 
+    // Waits, at most timeout microseconds, until the command looper has
+    // deleted itself; true when it has. main calls it after the application
+    // has gone, so that a command the application's end cut short is
+    // finished (its failure reported) before the program's globals go.
+    static bool WaitUntilGone(bigtime_t timeout);
+
 private:
     std::atomic<bool> m_IsBusy{false}; // read by the application thread
 };
