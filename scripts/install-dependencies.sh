@@ -4,13 +4,17 @@
 set -euo pipefail
 
 # libclang-rt-14-dev holds Clang's sanitizer runtimes (ThreadSanitizer among
-# them) and libFuzzer; clang-format and git check the formatting.
+# them) and libFuzzer; clang-format and git check the formatting. Qt 6
+# Widgets draws the interface kit (qt6-qpa-plugins holds the X11 and Wayland
+# platforms, DejaVu a font for it); Xvfb and xauth give it a display for
+# screenshots (the tests themselves run on Qt's offscreen platform).
 packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config clang-format git
     googletest libgtest-dev libgmock-dev libbenchmark-dev libgmime-3.0-dev
     attr
     bogofilter
     hyperfine
+    qt6-base-dev qt6-qpa-plugins fonts-dejavu-core xvfb xauth
 )
 
 missing=()
