@@ -1,0 +1,126 @@
+// The interface thread and its QApplication; see InterfaceThread.h.
+#include "InterfaceThread.h"
+
+#include <QApplication>
+#include <QPointingDevice>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace BPrivate {
+
+namespace {
+
+QtMessageHandler s_QtHandler = nullptr;
+
+// Keeps the error stream of a headless server or a command line free of Qt's
+// notes (such as an unsupported window hint on the offscreen platform).
+void ReportSeriousMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtCriticalMsg && type != QtFatalMsg) {
+        return;
+    }
+    if (s_QtHandler != nullptr) {
+        s_QtHandler(type, context, text);
+    } else {
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    }
+}
+
+bool IsSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// Qt's platforms to try in order: the one the user chose, or the display's,
+// and then always the offscreen one, so that starting never fails.
+std::string PlatformsToTry() {
+    std::string platforms;
+    if (IsSet("QT_QPA_PLATFORM")) {
+        platforms = std::string(std::getenv("QT_QPA_PLATFORM")) + ";";
+    } else {
+        if (IsSet("WAYLAND_DISPLAY")) {
+            platforms += "wayland;";
+        }
+        if (IsSet("DISPLAY")) {
+            platforms += "xcb;";
+        }
+    }
+    return platforms + "offscreen";
+}
+
+} // namespace
+
+InterfaceThread::InterfaceThread() : m_Platforms(PlatformsToTry()) {
+    s_QtHandler = qInstallMessageHandler(ReportSeriousMessages);
+    std::promise<void> started;
+    m_Thread = std::thread([this, &started] { Main(started); });
+    started.get_future().wait();
+}
+
+InterfaceThread::~InterfaceThread() {
+    QMetaObject::invokeMethod(
+        m_Application, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    m_Thread.join();
+}
+
+InterfaceThread& InterfaceThread::Instance() {
+    static InterfaceThread instance;
+    return instance;
+}
+
+void InterfaceThread::Main(std::promise<void>& started) {
+    // QApplication keeps argc and argv, so they live as long as it does.
+    char name[] = "ChaffwickInterface";
+    char option[] = "-platform";
+    int argc = 3;
+    char* argv[] = {name, option, m_Platforms.data(), nullptr};
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    // The instance of this class ends at exit, before every static that was
+    // made while it was being constructed and after every later one. Qt
+    // makes its list of input devices when the first device is asked for, and
+    // QApplication's end needs that list: make it now, so it outlives us.
+    QPointingDevice::primaryPointingDevice();
+    QInputDevice::primaryKeyboard();
+    m_Application = &application;
+    m_ThreadId = std::this_thread::get_id();
+    started.set_value();
+    QApplication::exec();
+}
+
+void InterfaceThread::Call(const std::function<void()>& call) {
+    InterfaceThread& thread = Instance();
+    if (std::this_thread::get_id() == thread.m_ThreadId) {
+        call();
+        return;
+    }
+    QueuedCall queued{call, {}};
+    std::future<void> done = queued.done.get_future();
+    {
+        std::lock_guard lock(thread.m_Mutex);
+        thread.m_Calls.push_back(&queued);
+    }
+    QMetaObject::invokeMethod(
+        thread.m_Application, [&thread] { thread.RunNextCall(); }, Qt::QueuedConnection);
+    done.wait();
+}
+
+// One posted event per queued call; a nested event loop (a modal dialog) runs
+// them as well, so callers are served while a dialog is open.
+void InterfaceThread::RunNextCall() {
+    QueuedCall* next = nullptr;
+    {
+        std::lock_guard lock(m_Mutex);
+        next = m_Calls.front();
+        m_Calls.pop_front();
+    }
+    next->call();
+    next->done.set_value();
+}
+
+bool InterfaceThread::IsCurrent() {
+    return std::this_thread::get_id() == Instance().m_ThreadId;
+}
+
+} // namespace BPrivate
