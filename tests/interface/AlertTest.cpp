@@ -3,6 +3,7 @@
 // checks the index that Go returns in the thread that raised it.
 #include <Alert.h>
 #include <InterfaceThread.h>
+#include <Locker.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -277,4 +279,44 @@ TEST(AlertTest, GoOnTheInterfaceThreadRunsTheAlertThereAndWaits) {
         pressed = ThreeButtons("Inside")->Go();
     });
     EXPECT_EQ(pressed, 2);
+}
+
+// The dangerous pair: a looper raises an alert while it holds its lock, and a
+// window keeps polling it. The window's tries of the lock time out, its calls
+// to the interface thread are served, and nothing waits for good.
+TEST(AlertTest, AnAlertRaisedByALockedLooperLeavesAPollingWindowWorking) {
+    BLocker looperLock("looper");
+    std::promise<void> locked;
+    auto answer = std::async(std::launch::async, [&] {
+        BAutolock hold(looperLock);
+        locked.set_value();
+        return ThreeButtons("Locked")->Go();
+    });
+    locked.get_future().wait();
+    std::atomic<bool> answered = false;
+    std::atomic<int> polls = 0;
+    std::atomic<int> timeouts = 0;
+    std::thread window([&] {
+        while (!answered) {
+            if (looperLock.LockWithTimeout(1000) == B_TIMED_OUT) {
+                timeouts++;
+            } else {
+                looperLock.Unlock();
+            }
+            InterfaceThread::Call([] {
+                QImage canvas(20, 20, QImage::Format_RGB32);
+                canvas.fill(Qt::white);
+            });
+            polls++;
+        }
+    });
+    WithAlert("Locked", [](QDialog*) {});
+    while (polls < 5) {
+        std::this_thread::sleep_for(1ms);
+    }
+    WithAlert("Locked", [](QDialog* dialog) { Click(dialog, 0); });
+    EXPECT_EQ(answer.get(), 0);
+    answered = true;
+    window.join();
+    EXPECT_GE(timeouts, 5);
 }
