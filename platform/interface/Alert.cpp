@@ -53,7 +53,7 @@ int32 BAlert::Run() const {
     // the thread stays free for other windows and other alerts.
     std::promise<int32> pressed;
     std::future<int32> answer = pressed.get_future();
-    BPrivate::InterfaceThread::Call([this, &pressed] {
+    const bool shown = BPrivate::InterfaceThread::Call([this, &pressed] {
         auto* dialog = new BPrivate::AlertDialog(m_Content);
         QObject::connect(dialog, &QDialog::finished, dialog, [dialog, &pressed](int result) {
             pressed.set_value(result);
@@ -61,5 +61,5 @@ int32 BAlert::Run() const {
         });
         dialog->show();
     });
-    return answer.get();
+    return shown ? answer.get() : B_ERROR;
 }

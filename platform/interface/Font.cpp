@@ -67,6 +67,7 @@ void BFont::GetHeight(font_height* height) const {
     if (height == nullptr) {
         return;
     }
+    *height = {0.0f, 0.0f, 0.0f};
     BPrivate::InterfaceThread::Call([&] {
         QFontMetricsF metrics = MetricsOf(ToQFont());
         *height = {float(metrics.ascent()), float(metrics.descent()), float(metrics.leading())};

@@ -3,10 +3,13 @@
 
 #include <QApplication>
 #include <QPointingDevice>
+#include <QSocketNotifier>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace BPrivate {
 
@@ -25,6 +28,12 @@ void ReportSeriousMessages(QtMsgType type, const QMessageLogContext& context, co
     } else {
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     }
+}
+
+void WakeUp(int counter) {
+    const uint64_t one = 1;
+    // Fails only when the counter is full, and then the thread wakes anyway.
+    [[maybe_unused]] ssize_t written = write(counter, &one, sizeof one);
 }
 
 bool IsSet(const char* name) {
@@ -51,7 +60,11 @@ std::string PlatformsToTry() {
 
 } // namespace
 
-InterfaceThread::InterfaceThread() : m_Platforms(PlatformsToTry()) {
+InterfaceThread::InterfaceThread()
+    : m_Platforms(PlatformsToTry()), m_WakeUp(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    if (m_WakeUp < 0) {
+        return;
+    }
     s_QtHandler = qInstallMessageHandler(ReportSeriousMessages);
     std::promise<void> started;
     m_Thread = std::thread([this, &started] { Main(started); });
@@ -83,17 +96,29 @@ void InterfaceThread::Main(std::promise<void>& started) {
     // QApplication's end needs that list: make it now, so it outlives us.
     QPointingDevice::primaryPointingDevice();
     QInputDevice::primaryKeyboard();
+    // The calls run from posted events rather than from the notifier itself,
+    // since a notifier is not dispatched again while its handler runs.
+    QSocketNotifier wakeUp(m_WakeUp, QSocketNotifier::Read);
+    QObject::connect(&wakeUp, &QSocketNotifier::activated, &application, [this] {
+        // Clears the counter for the next wake-up.
+        uint64_t count = 0;
+        [[maybe_unused]] ssize_t cleared = read(m_WakeUp, &count, sizeof count);
+        PostRun();
+    });
     m_Application = &application;
     m_ThreadId = std::this_thread::get_id();
     started.set_value();
     QApplication::exec();
 }
 
-void InterfaceThread::Call(const std::function<void()>& call) {
+bool InterfaceThread::Call(const std::function<void()>& call) {
     InterfaceThread& thread = Instance();
+    if (thread.m_WakeUp < 0) {
+        return false;
+    }
     if (std::this_thread::get_id() == thread.m_ThreadId) {
         call();
-        return;
+        return true;
     }
     QueuedCall queued{call, {}};
     std::future<void> done = queued.done.get_future();
@@ -101,22 +126,38 @@ void InterfaceThread::Call(const std::function<void()>& call) {
         std::lock_guard lock(thread.m_Mutex);
         thread.m_Calls.push_back(&queued);
     }
-    QMetaObject::invokeMethod(
-        thread.m_Application, [&thread] { thread.RunNextCall(); }, Qt::QueuedConnection);
+    WakeUp(thread.m_WakeUp);
     done.wait();
+    return true;
 }
 
-// One posted event per queued call; a nested event loop (a modal dialog) runs
-// them as well, so callers are served while a dialog is open.
-void InterfaceThread::RunNextCall() {
+// Runs the next queued call, first posting a run for the one after it, so that
+// a call which opens a modal dialog (a nested event loop) lets later calls in.
+void InterfaceThread::RunQueuedCalls() {
     QueuedCall* next = nullptr;
+    bool more = false;
     {
         std::lock_guard lock(m_Mutex);
+        if (m_Calls.empty()) {
+            if (m_Stopping) {
+                QCoreApplication::quit();
+            }
+            return;
+        }
         next = m_Calls.front();
         m_Calls.pop_front();
+        more = !m_Calls.empty();
+    }
+    if (more) {
+        PostRun();
     }
     next->call();
     next->done.set_value();
+}
+
+void InterfaceThread::PostRun() {
+    QMetaObject::invokeMethod(
+        m_Application, [this] { RunQueuedCalls(); }, Qt::QueuedConnection);
 }
 
 bool InterfaceThread::IsCurrent() {

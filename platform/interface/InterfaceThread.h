@@ -30,8 +30,9 @@ namespace BPrivate {
 class InterfaceThread {
 public:
     // Runs call on the interface thread and returns once it has run. The call
-    // must not wait for another thread (see above).
-    static void Call(const std::function<void()>& call);
+    // must not wait for another thread (see above). False, with call not run,
+    // when the interface thread could not be started.
+    static bool Call(const std::function<void()>& call);
     static bool IsCurrent();
 
 private:
@@ -48,16 +49,20 @@ private:
 
     static InterfaceThread& Instance();
     void Main(std::promise<void>& started);
-    void RunNextCall();
+    void RunQueuedCalls();
+    void PostRun(); // on the interface thread
 
     std::string m_Platforms;
     // Both set by the interface thread before the constructor returns.
     QApplication* m_Application = nullptr;
     std::thread::id m_ThreadId;
-    // Our own queue, so that the hand-over is synchronised by the standard
-    // library's primitives and not only by Qt's event queue.
+    // Callers queue their calls here and wake the interface thread through an
+    // event counter, not through Qt's event queue, so that everything they
+    // hand over is guarded by primitives that the thread sanitizer sees.
+    int m_WakeUp = -1;
     std::mutex m_Mutex;
     std::deque<QueuedCall*> m_Calls;
+    bool m_Stopping = false;
     std::thread m_Thread;
 };
 

@@ -11,7 +11,6 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -268,16 +267,13 @@ TEST(AlertTest, TwoAlertsFromTwoThreadsBothAnswerInAnyOrder) {
     EXPECT_EQ(second.get(), 2);
 }
 
+// An alert raised on the interface thread runs there, in a nested event loop
+// that still serves the calls of other threads.
 TEST(AlertTest, GoOnTheInterfaceThreadRunsTheAlertThereAndWaits) {
     int32 pressed = -1;
-    InterfaceThread::Call([&] {
-        QTimer::singleShot(0, [] {
-            if (QDialog* dialog = FindAlert("Inside")) {
-                Click(dialog, 2);
-            }
-        });
-        pressed = ThreeButtons("Inside")->Go();
-    });
+    std::thread person([] { WithAlert("Inside", [](QDialog* dialog) { Click(dialog, 2); }); });
+    InterfaceThread::Call([&] { pressed = ThreeButtons("Inside")->Go(); });
+    person.join();
     EXPECT_EQ(pressed, 2);
 }
 
