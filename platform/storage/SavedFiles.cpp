@@ -19,6 +19,7 @@ namespace {
 constexpr int kMaximumLinks = 40;
 constexpr std::string_view kTemporaryMark = ".tmp";
 constexpr size_t kRandomCharacters = 5;
+static_assert(BPrivate::kTemporaryNameExtra == 1 + kTemporaryMark.size() + kRandomCharacters);
 constexpr size_t kEarlierRandomCharacters = 6;
 constexpr int kCreateAttempts = 100;
 constexpr size_t kCopyChunk = 65536;

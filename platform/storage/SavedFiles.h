@@ -12,6 +12,10 @@
 
 namespace BPrivate {
 
+// The bytes that a temporary sibling's name adds to the leaf it is named
+// after: the leading ".", ".tmp" and the five random characters.
+constexpr size_t kTemporaryNameExtra = 1 + 4 + 5;
+
 // Writes all of data, going on after interrupted or short writes.
 status_t WriteAll(int fd, std::string_view data);
 

@@ -223,9 +223,9 @@ status_t ReadDatabase(CWKApp& app, char* errorMessage) {
 
 // ---- Names ----
 
-// A new file is written under a hidden temporary name: "." and the
-// database's name followed by ".tmp" and five random characters.
-constexpr size_t kTemporarySuffixLength = 10;
+// A new file is written under a hidden temporary name, this much longer than
+// the database's own.
+constexpr size_t kTemporarySuffixLength = BPrivate::kTemporaryNameExtra;
 
 // Path names of the platform have at most 1,023 bytes. The database's name
 // must leave room in them for the temporary suffix; the backup suffix, one
