@@ -216,7 +216,9 @@ void RemoteHub::Run() {
         polled.assign({pollfd{m_WakeFd, POLLIN, 0}, pollfd{accepting ? listenFd : -1, POLLIN, 0}});
         for (const std::shared_ptr<Connection>& connection : connections)
             polled.push_back(pollfd{connection->Fd(), POLLIN, 0});
-        if (poll(polled.data(), polled.size(), PollMilliseconds(connections, idleTimeout)) < 0)
+        const int timeout = PollMilliseconds(connections, idleTimeout);
+        const int ready = poll(polled.data(), polled.size(), timeout);
+        if (ready < 0)
             continue;
         if (polled[0].revents != 0) {
             uint64_t count;
@@ -228,7 +230,9 @@ void RemoteHub::Run() {
             if (polled[i + 2].revents != 0 && !Read(connections[i]))
                 Remove(connections[i]);
         }
-        CloseIdle();
+        // Only when a deadline has come, not after every frame read.
+        if (ready == 0 || timeout == 0)
+            CloseIdle();
     }
 }
 
