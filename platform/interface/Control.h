@@ -1,0 +1,56 @@
+// BControl: a view that the user operates (a button, a check box, a text
+// field), with a label, a value and a message that Invoke sends to its
+// target. Its widget is one of Qt's own. When the user operates it, the
+// widget posts the change to the window; in the window's thread the control
+// then takes the new value (SetValue without sending) and calls Invoke.
+#pragma once
+
+#include "View.h"
+
+#include <Messenger.h>
+#include <String.h>
+
+class BMessage;
+
+class BControl : public BView {
+public:
+    // message may be null (Invoke then sends nothing); the control owns it.
+    BControl(BRect frame, const char* name, const char* label, BMessage* message,
+             uint32 resizingMode, uint32 flags);
+    ~BControl() override;
+
+    void SetLabel(const char* label);
+    const char* Label() const { return m_Label.String(); }
+    virtual void SetValue(int32 value);
+    int32 Value() const { return m_Value; }
+    virtual void SetEnabled(bool enabled);
+    bool IsEnabled() const { return m_Enabled; }
+
+    // The message that Invoke sends, replaced (and the old one deleted).
+    void SetMessage(BMessage* message);
+    BMessage* Message() const { return m_Message; }
+    uint32 Command() const;
+    // The target: a handler (in its looper) or a messenger. Without one,
+    // the control's window is the target.
+    status_t SetTarget(const BHandler* handler, const BLooper* looper = nullptr);
+    status_t SetTarget(BMessenger messenger);
+    BMessenger Messenger() const;
+    // Sends a copy of message (the control's own when null) with "when"
+    // (int64, system time) and "source" (the control) to the target,
+    // without waiting.
+    virtual status_t Invoke(BMessage* message = nullptr);
+
+protected:
+    void AttachedToWindow() override;
+    // For subclasses: the label, value or enabled state changed, so the
+    // widget must show it; called on the interface thread.
+    virtual void UpdateWidget(QWidget* widget);
+
+private:
+    BString m_Label;
+    int32 m_Value = 0;
+    bool m_Enabled = true;
+    BMessage* m_Message = nullptr;
+    BMessenger m_Messenger;
+    const BHandler* m_TargetHandler = nullptr;
+};
