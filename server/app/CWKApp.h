@@ -30,6 +30,8 @@ public:
     void ReadyToRun() override;
     void ArgvReceived(int32 argc, char** argv) override;
     void RefsReceived(BMessage* message) override;
+    // Shows the about box and waits until it is closed.
+    void AboutRequested() override;
 
     // Scripting: the dispatcher, the suite's property names and its
     // description; each command matched to a row of the property table is

@@ -2,6 +2,7 @@
 
 #include "Globals.h"
 
+#include <Alert.h>
 #include <Errors.h>
 
 #include <cstdio>
@@ -28,7 +29,11 @@ void DisplayErrorMessage(const char* message, int32 errorNumber, const char* tit
         snprintf(text, sizeof(text), "%s", message);
     }
 
-    // Without an interface kit there is no alert to show; until there is,
-    // window-mode messages go to the standard error stream as well.
-    std::cerr << title << ": " << text << std::endl;
+    // A program run from a shell or unattended never waits on a dialog.
+    if (g_CommandLineMode || g_ServerMode) {
+        std::cerr << title << ": " << text << std::endl;
+        return;
+    }
+    (new BAlert(title, text, "Acknowledge", nullptr, nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT))
+        ->Go();
 }

@@ -1,25 +1,32 @@
 #include "CommanderLooper.h"
 
 #include "ArgumentConversion.h"
+#include "DatabaseFile.h"
 #include "ErrorReporting.h"
 #include "Globals.h"
 #include "PropertyTable.h"
 #include "ReplyPrinting.h"
 #include "UsageText.h"
 
+#include <Alert.h>
 #include <AppDefs.h>
 #include <Application.h>
 #include <Entry.h>
+#include <File.h>
 #include <Message.h>
 #include <MessageQueue.h>
 #include <Messenger.h>
+#include <Path.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -29,6 +36,8 @@ constexpr int32 kPortCapacity = 100;
 constexpr int32 kQuitCountdownStart = 10;
 constexpr const char* kDirectoryName = "cwd";
 constexpr const char* kProcessArgsTitle = "ProcessArgs";
+constexpr const char* kProcessRefsTitle = "CommanderLooper::ProcessRefs";
+constexpr size_t kRefsTextSize = 2048;
 
 // Set when the looper has deleted itself, for WaitUntilGone. Never
 // destroyed: the looper's thread may still be ending while the program's
@@ -111,6 +120,116 @@ void SendValues(BMessage* command, const char* const* argv, int32 firstValue, in
     } while (index < count);
 }
 
+void ReportReferenceError(const char* text, status_t status) {
+    DisplayErrorMessage(text, status, kProcessRefsTitle);
+}
+
+// Bulk mode classifies without asking; it ends with the first reference
+// that fails in any way.
+struct BulkState {
+    bool on = false;
+    bool spam = false;
+};
+
+enum class Choice { Genuine, Spam, Stop };
+
+// The entry that ref names, links followed, and its absolute path.
+status_t ResolveReference(const entry_ref& ref, BEntry* entry, BPath* path) {
+    status_t status = entry->SetTo(&ref, true);
+    if (status == B_OK && !entry->Exists())
+        status = B_ENTRY_NOT_FOUND;
+    if (status == B_OK)
+        status = entry->GetPath(path);
+    return status;
+}
+
+// True when the file begins with the text that every database file begins
+// with; a shorter file is no database.
+bool BeginsAsDatabase(BFile* file) {
+    const size_t length = strlen(g_DatabaseRecognitionString);
+    std::string start(length, '\0');
+    return file->Read(start.data(), length) == ssize_t(length) &&
+           start == g_DatabaseRecognitionString;
+}
+
+void MakeSetCommand(BMessage* command, const char* property, const char* path) {
+    command->what = B_SET_PROPERTY;
+    command->AddSpecifier(property);
+    command->AddString(g_DataName, path);
+}
+
+int32 AskWithThreeButtons(const char* title, const char* text, const char* button0,
+                          const char* button1, const char* button2, alert_type type) {
+    BAlert* alert = new BAlert(title, text, button0, button1, button2, B_WIDTH_FROM_WIDEST,
+                               B_OFFSET_SPACING, type);
+    alert->SetShortcut(0, B_ESCAPE);
+    return alert->Go();
+}
+
+// Asks whether to classify everything that is left, remaining files with
+// the current one, and how; switches bulk mode on for either class.
+Choice AskForBulk(int32 remaining, BulkState* bulk) {
+    char text[kRefsTextSize];
+    snprintf(text, sizeof text,
+             "There are %d remaining things to classify.  Do you want to classify them all as "
+             "Spam or Genuine, or do you want to stop classifying?",
+             int(remaining));
+    const int32 pressed = AskWithThreeButtons("BulkChoice", text, "Cancel", "All Genuine",
+                                              "All Spam", B_WARNING_ALERT);
+    bulk->on = true;
+    bulk->spam = pressed == 2;
+    // An alert that could not be shown stops, as Cancel does.
+    return pressed == 1 ? Choice::Genuine : pressed == 2 ? Choice::Spam : Choice::Stop;
+}
+
+Choice AskForClass(const char* path, int32 remaining, BulkState* bulk) {
+    char text[kRefsTextSize];
+    snprintf(text, sizeof text, "Do you want to classify the \"%s\" file as Spam or Genuine?",
+             path);
+    switch (
+        AskWithThreeButtons("SpamChoice", text, "Bulk/Cancel", "Genuine", "Spam", B_IDEA_ALERT)) {
+    case 1:
+        return Choice::Genuine;
+    case 2:
+        return Choice::Spam;
+    default:
+        return AskForBulk(remaining, bulk);
+    }
+}
+
+// Fills command for the file at path: a database file is switched to
+// without a question, any other file is asked about unless bulk mode
+// answers. False, with a report and bulk mode off, when the file is
+// skipped; command stays empty when the user stopped.
+bool MakeFileCommand(BEntry* entry, const char* path, int32 remaining, BulkState* bulk,
+                     BMessage* command) {
+    char text[kRefsTextSize];
+    if (entry->IsFile()) {
+        BFile file(entry, B_READ_ONLY);
+        if (file.InitCheck() != B_OK) {
+            snprintf(text, sizeof text, "Unable to open file \"%s\" for reading, will skip it",
+                     path);
+            ReportReferenceError(text, file.InitCheck());
+            bulk->on = false;
+            return false;
+        }
+        if (BeginsAsDatabase(&file)) {
+            MakeSetCommand(command, "DatabaseFile", path);
+            return true;
+        }
+    } else {
+        snprintf(text, sizeof text, "\"%s\" is not a file, can't do anything with it", path);
+        ReportReferenceError(text, -1);
+        bulk->on = false;
+        return false;
+    }
+    Choice choice = bulk->on ? (bulk->spam ? Choice::Spam : Choice::Genuine)
+                             : AskForClass(path, remaining, bulk);
+    if (choice != Choice::Stop)
+        MakeSetCommand(command, choice == Choice::Spam ? "Spam" : "Genuine", path);
+    return true;
+}
+
 } // namespace
 
 CommanderLooper::CommanderLooper() : BLooper("CommanderLooper", B_NORMAL_PRIORITY, kPortCapacity) {}
@@ -165,6 +284,9 @@ void CommanderLooper::MessageReceived(BMessage* message) {
     switch (message->what) {
     case kArgumentsCode:
         ProcessArgs(message);
+        break;
+    case kReferencesCode:
+        ProcessRefs(message);
         break;
     default:
         BLooper::MessageReceived(message);
@@ -229,4 +351,47 @@ void CommanderLooper::ProcessArgs(BMessage* message) {
     command.AddSpecifier(property);
     SendValues(&command, argv.get(), parsed.firstValueIndex, count, TakesPathName(row->extra_data),
                message->GetString(kDirectoryName, nullptr));
+}
+
+void CommanderLooper::ProcessRefs(BMessage* message) {
+    type_code type = 0;
+    int32 count = 0;
+    status_t status = message->GetInfo("refs", &type, &count);
+    if (status != B_OK || type != B_REF_TYPE || count <= 0) {
+        ReportReferenceError("Unable to get refs from the message", status);
+        return;
+    }
+    BulkState bulk;
+    bulk.on = message->GetBool("BulkMode", false);
+    bulk.spam = message->GetBool("BulkSpam", false);
+
+    BMessage command;
+    for (int32 i = 0; i < count; i++) {
+        command.MakeEmpty();
+        command.what = 0;
+        entry_ref ref;
+        BEntry entry;
+        BPath path;
+        status = message->FindRef("refs", i, &ref);
+        if (status == B_OK)
+            status = ResolveReference(ref, &entry, &path);
+        if (status != B_OK) {
+            ReportReferenceError("Bad entry reference encountered, will skip it", status);
+            bulk.on = false;
+            continue;
+        }
+        if (!MakeFileCommand(&entry, path.Path(), count - i, &bulk, &command))
+            continue;
+        if (command.what == 0)
+            return; // the user stopped
+        BMessage reply;
+        status = be_app_messenger.SendMessage(&command, &reply);
+        if (status != B_OK) {
+            ReportReferenceError("Unable to send scripting command", status);
+            return;
+        }
+        // The application has reported a failure itself.
+        if (reply.GetInt32("error", -1) != B_OK)
+            bulk.on = false;
+    }
 }

@@ -30,6 +30,12 @@ public:
     // reply, and prints a line per reply on the standard output stream.
     // Relative path names are made absolute against its "cwd".
     void ProcessArgs(BMessage* message);
+    // Turns the "refs" of a 'CRef' message into commands, one file at a
+    // time: a database file becomes the current database, any other file is
+    // trained as spam or genuine, as the user answers file by file or, in
+    // bulk mode ("BulkMode", "BulkSpam"), without a question. Failures are
+    // reported under "CommanderLooper::ProcessRefs".
+    void ProcessRefs(BMessage* message);
 
     // Waits, at most timeout microseconds, until the command looper has
     // deleted itself; true when it has. main calls it after the application

@@ -22,6 +22,7 @@ constexpr int kCommandLooperCapacity = 100;
 class CommandPostingTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        g_CommandLineMode = true;       // reports go to the standard error stream
         m_Looper = new CommanderLooper; // not running: nothing empties its queue
         for (int i = 0; i < kCommandLooperCapacity; i++)
             ASSERT_EQ(m_Looper->PostMessage(FourCC('f', 'i', 'l', 'l')), B_OK);

@@ -1,4 +1,5 @@
 #include "ErrorReporting.h"
+#include "AlertAnswering.h"
 #include "Globals.h"
 
 #include <Errors.h>
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <future>
 #include <string>
 
 namespace {
@@ -53,5 +55,41 @@ TEST(DisplayErrorMessage, ServerModeWritesToTheErrorStreamInWindowMode) {
     g_CommandLineMode = false;
     g_ServerMode = true;
     EXPECT_EQ(Reported("Hello", 0, "Title"), "Title: Hello\n");
+    EXPECT_FALSE(alert_answering::IsShown("Title"));
+    g_CommandLineMode = true;
+}
+
+// In window mode the text is shown in an alert, and the thread that reports
+// waits until the person has acknowledged it.
+TEST(DisplayErrorMessage, WindowModeShowsAStopAlertAndWaitsForIt) {
+    using namespace alert_answering;
+    g_CommandLineMode = false;
+    g_ServerMode = false;
+    const struct {
+        const char* message;
+        int32 code;
+        const char* title;
+        std::string shownTitle;
+        std::string text;
+    } cases[] = {
+        {"Missing", B_ENTRY_NOT_FOUND, "Loading", "Loading",
+         std::string("Missing, error code $80006003/-2147459069 (") + strerror(ENOENT) +
+             ") has occured."},
+        {nullptr, 0, nullptr, "ChaffwickServer Error Message", "No error, no message, why bother?"},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        auto shown = std::async(std::launch::async,
+                                [&] { DisplayErrorMessage(c.message, c.code, c.title); });
+        ASSERT_TRUE(WithAlert(c.shownTitle, [](QDialog*) {}));
+        EXPECT_EQ(shown.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout)
+            << "the reporting thread waits for the alert";
+        const Shown alert = Answer(c.shownTitle, 0);
+        shown.get();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(alert.text, c.text);
+        EXPECT_EQ(alert.buttons, std::vector<std::string>{"Acknowledge"});
+        EXPECT_EQ(alert.icon, StandardIcon(QStyle::SP_MessageBoxCritical));
+    }
     g_CommandLineMode = true;
 }
