@@ -46,13 +46,23 @@ status_t PublishedTypes(std::vector<BPrivate::PublishedType>* published) {
     return B_OK;
 }
 
-std::vector<std::string> TypesPreferring(const std::vector<BPrivate::PublishedType>& published,
-                                         const char* signature) {
+// The types of the application's entry: those it is preferred for and
+// those its signature type lists as supported, each once, in order.
+std::vector<std::string> TypesOfEntry(const std::vector<BPrivate::PublishedType>& published,
+                                      const char* signature) {
     std::vector<std::string> types;
     for (const BPrivate::PublishedType& type : published) {
         if (strcasecmp(type.preferredApp.c_str(), signature) == 0)
             types.push_back(type.type);
     }
+    BMessage supported;
+    const char* type;
+    if (BMimeType(signature).GetSupportedTypes(&supported) == B_OK) {
+        for (int32 i = 0; supported.FindString("types", i, &type) == B_OK; i++)
+            types.push_back(BPrivate::AsciiLowerCase(type));
+    }
+    std::sort(types.begin(), types.end());
+    types.erase(std::unique(types.begin(), types.end()), types.end());
     return types;
 }
 
@@ -71,7 +81,7 @@ status_t PublishTypesToDesktop() {
     if (be_app == nullptr || be_app->Signature()[0] == '\0')
         return status;
     const char* signature = be_app->Signature();
-    status_t entryStatus = UpdateDesktopEntry(signature, TypesPreferring(published, signature));
+    status_t entryStatus = UpdateDesktopEntry(signature, TypesOfEntry(published, signature));
     return status != B_OK ? status : entryStatus;
 }
 

@@ -1,7 +1,8 @@
 // What the desktop learns from the MIME database: the types that have both
 // a sniffer rule and a preferred application go into the shared MIME
 // database, and the running application gets a desktop entry for those of
-// them that it is preferred for.
+// them that it is preferred for and for the types that its signature type
+// lists as supported.
 #pragma once
 
 #include <SupportDefs.h>

@@ -29,6 +29,8 @@ inline constexpr const char* kLongDescriptionField = "long_description";
 inline constexpr const char* kSnifferRuleField = "sniffer_rule";
 inline constexpr const char* kPreferredAppField = "preferred_app"; // for B_OPEN
 inline constexpr const char* kAttrInfoField = "attr_info";         // a message
+// Of an application's signature type: the types it opens, one string each.
+inline constexpr const char* kSupportedTypesField = "supported_types";
 
 // One attribute's description in a record's kAttrInfoField message.
 struct AttributeDescription {

@@ -15,6 +15,8 @@ using BPrivate::ReadTypeRecord;
 
 namespace {
 
+constexpr const char* kTypesField = "types"; // of a supported-types message
+
 // The database works with strings and messages; running out of memory there
 // is a status like any other.
 template <typename Operation> status_t Guarded(Operation operation) {
@@ -69,6 +71,16 @@ status_t SetShortEntry(const BMimeType& type, const char* field, const char* val
     if (value != nullptr && strlen(value) >= size_t(B_MIME_TYPE_LENGTH))
         return B_BAD_VALUE;
     return SetEntry(type, field, value);
+}
+
+// Appends every string of one field to another, in order.
+status_t CopyStrings(const BMessage& from, const char* fromField, BMessage* to,
+                     const char* toField) {
+    const char* text;
+    status_t status = B_OK;
+    for (int32 i = 0; status == B_OK && from.FindString(fromField, i, &text) == B_OK; i++)
+        status = to->AddString(toField, text);
+    return status;
 }
 
 } // namespace
@@ -183,6 +195,38 @@ status_t BMimeType::SetAttrInfo(const BMessage* info) {
         return ChangeTypeRecord(Type(), [&](BMessage* record) -> status_t {
             record->RemoveName(BPrivate::kAttrInfoField);
             return info != nullptr ? record->AddMessage(BPrivate::kAttrInfoField, info) : B_OK;
+        });
+    });
+}
+
+status_t BMimeType::GetSupportedTypes(BMessage* types) const {
+    if (types == nullptr)
+        return B_BAD_VALUE;
+    return Guarded([&]() -> status_t {
+        BMessage record;
+        const char* first;
+        status_t status = FindEntry(*this, BPrivate::kSupportedTypesField, &first, &record);
+        if (status != B_OK)
+            return status;
+        types->MakeEmpty();
+        return CopyStrings(record, BPrivate::kSupportedTypesField, types, kTypesField);
+    });
+}
+
+status_t BMimeType::SetSupportedTypes(const BMessage* types) {
+    if (m_Status != B_OK)
+        return B_NO_INIT;
+    const char* type;
+    for (int32 i = 0; types != nullptr && types->FindString(kTypesField, i, &type) == B_OK; i++) {
+        if (!IsValid(type))
+            return B_BAD_VALUE;
+    }
+    return Guarded([&]() -> status_t {
+        return ChangeTypeRecord(Type(), [&](BMessage* record) -> status_t {
+            record->RemoveName(BPrivate::kSupportedTypesField);
+            return types != nullptr
+                       ? CopyStrings(*types, kTypesField, record, BPrivate::kSupportedTypesField)
+                       : B_OK;
         });
     });
 }

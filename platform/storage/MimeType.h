@@ -77,6 +77,13 @@ public:
     status_t GetPreferredApp(char* signature, app_verb verb = B_OPEN) const;
     status_t SetPreferredApp(const char* signature, app_verb verb = B_OPEN);
 
+    // Of an application's signature type: the file types the application
+    // opens, as the strings of the field "types". SetSupportedTypes takes
+    // valid types only (B_BAD_VALUE otherwise) and replaces the list; NULL
+    // removes it.
+    status_t GetSupportedTypes(BMessage* types) const;
+    status_t SetSupportedTypes(const BMessage* types);
+
     // The attribute descriptions: parallel fields "attr:name",
     // "attr:public_name", "attr:type", "attr:viewable", "attr:editable",
     // "attr:width", "attr:alignment", "attr:extra", one item per attribute.

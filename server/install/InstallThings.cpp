@@ -245,6 +245,19 @@ status_t RegisterDatabaseType(char* errorMessage) {
     return B_OK;
 }
 
+// The program opens database files and e-mail messages: file managers offer
+// it for both.
+status_t RegisterSupportedTypes(char* errorMessage) {
+    BMessage types;
+    types.AddString("types", g_CWKDatabaseFileMIMEType);
+    types.AddString("types", kEmailType);
+    status_t status = BMimeType(g_CWKAppSignature).SetSupportedTypes(&types);
+    if (status != B_OK)
+        SetErrorText(errorMessage, "Unable to record the file types that %s opens",
+                     g_CWKAppSignature);
+    return status;
+}
+
 } // namespace
 
 status_t CWKApp::InstallThings(char* errorMessage) {
@@ -255,6 +268,9 @@ status_t CWKApp::InstallThings(char* errorMessage) {
     if (status != B_OK)
         return status;
     status = RegisterDatabaseType(errorMessage);
+    if (status != B_OK)
+        return status;
+    status = RegisterSupportedTypes(errorMessage);
     if (status != B_OK)
         return status;
     add_system_beep_event(g_BeepGenuine, 0);

@@ -1,6 +1,7 @@
 // Preparing the system for the classification data: attribute indices, the
-// e-mail attribute descriptions, the database file type and the names of
-// the sound events that a spam filter plays (CWKApp::InstallThings).
+// e-mail attribute descriptions, the database file type, the file types that
+// the program opens and the names of the sound events that a spam filter
+// plays (CWKApp::InstallThings).
 #pragma once
 
 extern const char* const g_BeepGenuine; // "Chaffbell-Genuine"

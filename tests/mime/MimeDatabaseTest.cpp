@@ -486,6 +486,45 @@ TEST_F(MimeDatabaseTest, TheRunningApplicationGetsADesktopEntry) {
     EXPECT_FALSE(FileExists(EntryPath()));
 }
 
+// The types an application's signature type lists as supported join those
+// it is preferred for, each once; without either there is no entry.
+TEST_F(MimeDatabaseTest, SupportedTypesJoinTheDesktopEntry) {
+    UseFakeUpdateProgram();
+    BApplication app(kAppSignature);
+    ASSERT_EQ(app.InitCheck(), B_OK);
+    BMimeType signature(kAppSignature);
+    BMessage types;
+    EXPECT_EQ(signature.GetSupportedTypes(&types), B_ENTRY_NOT_FOUND);
+
+    types.AddString("types", "text/x-email");
+    types.AddString("types", "text/x-vnd.test-database");
+    ASSERT_EQ(signature.SetSupportedTypes(&types), B_OK);
+    EXPECT_NE(
+        ReadWholeFile(EntryPath()).find("\nMimeType=text/x-email;text/x-vnd.test-database;\n"),
+        std::string::npos);
+    InstallPublishedType(kDatabaseType, "Test Database", "1.0 ('Test')");
+    EXPECT_NE(
+        ReadWholeFile(EntryPath()).find("\nMimeType=text/x-email;text/x-vnd.test-database;\n"),
+        std::string::npos)
+        << "a type both supported and preferred is listed once";
+
+    BMessage read;
+    ASSERT_EQ(signature.GetSupportedTypes(&read), B_OK);
+    const char* second = nullptr;
+    ASSERT_EQ(read.FindString("types", 1, &second), B_OK);
+    EXPECT_STREQ(second, "text/x-vnd.test-database");
+    BMessage bad;
+    bad.AddString("types", "not a type");
+    EXPECT_EQ(signature.SetSupportedTypes(&bad), B_BAD_VALUE);
+    ASSERT_EQ(signature.GetSupportedTypes(&read), B_OK);
+    EXPECT_STREQ(read.GetString("types", ""), "text/x-email") << "a refused list changes nothing";
+
+    ASSERT_EQ(signature.SetSupportedTypes(nullptr), B_OK);
+    EXPECT_EQ(signature.GetSupportedTypes(&read), B_ENTRY_NOT_FOUND);
+    ASSERT_EQ(BMimeType(kDatabaseType).Delete(), B_OK);
+    EXPECT_FALSE(FileExists(EntryPath()));
+}
+
 TEST(DesktopEntryTest, TheExecutableIsQuotedAndEscaped) {
     struct Case {
         const char* path;

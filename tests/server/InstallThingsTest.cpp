@@ -169,8 +169,10 @@ TEST_F(InstallThingsTest, TheFirstRunInstallsEverything) {
         ReadWholeFile(m_Home.DataDir() + "/applications/quillmoss.ChaffwickServer.desktop");
     EXPECT_NE(entry.find("\nExec=\"/"), std::string::npos);
     EXPECT_NE(entry.find("\" --open %F\n"), std::string::npos);
-    EXPECT_NE(entry.find("\nMimeType=text/x-vnd.quillmoss.spam_probability_database;\n"),
-              std::string::npos);
+    EXPECT_NE(
+        entry.find("\nMimeType=text/x-email;text/x-vnd.quillmoss.spam_probability_database;\n"),
+        std::string::npos)
+        << entry;
 
     EXPECT_EQ(BeepEvents(), std::string(g_BeepGenuine) + "\n" + g_BeepSpam + "\n");
 }
