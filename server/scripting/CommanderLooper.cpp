@@ -120,10 +120,6 @@ void SendValues(BMessage* command, const char* const* argv, int32 firstValue, in
     } while (index < count);
 }
 
-void ReportReferenceError(const char* text, status_t status) {
-    DisplayErrorMessage(text, status, kProcessRefsTitle);
-}
-
 // Bulk mode classifies without asking; it ends with the first reference
 // that fails in any way.
 struct BulkState {
@@ -197,34 +193,37 @@ Choice AskForClass(const char* path, int32 remaining, BulkState* bulk) {
     }
 }
 
+// A reference that fails in any way is reported, skipped and ends bulk
+// mode.
+void SkipReference(const char* text, status_t status, BulkState* bulk) {
+    DisplayErrorMessage(text, status, kProcessRefsTitle);
+    bulk->on = false;
+}
+
 // Fills command for the file at path: a database file is switched to
-// without a question, any other file is asked about unless bulk mode
-// answers. False, with a report and bulk mode off, when the file is
-// skipped; command stays empty when the user stopped.
+// without a question, any other regular file is asked about unless bulk
+// mode answers. False when the entry is skipped; command stays empty when
+// the user stopped.
 bool MakeFileCommand(BEntry* entry, const char* path, int32 remaining, BulkState* bulk,
                      BMessage* command) {
     char text[kRefsTextSize];
-    if (entry->IsFile()) {
-        BFile file(entry, B_READ_ONLY);
-        if (file.InitCheck() != B_OK) {
-            snprintf(text, sizeof text, "Unable to open file \"%s\" for reading, will skip it",
-                     path);
-            ReportReferenceError(text, file.InitCheck());
-            bulk->on = false;
-            return false;
-        }
-        if (BeginsAsDatabase(&file)) {
-            MakeSetCommand(command, "DatabaseFile", path);
-            return true;
-        }
-    } else {
+    if (!entry->IsFile()) {
         snprintf(text, sizeof text, "\"%s\" is not a file, can't do anything with it", path);
-        ReportReferenceError(text, -1);
-        bulk->on = false;
+        SkipReference(text, -1, bulk);
         return false;
     }
-    Choice choice = bulk->on ? (bulk->spam ? Choice::Spam : Choice::Genuine)
-                             : AskForClass(path, remaining, bulk);
+    BFile file(entry, B_READ_ONLY);
+    if (file.InitCheck() != B_OK) {
+        snprintf(text, sizeof text, "Unable to open file \"%s\" for reading, will skip it", path);
+        SkipReference(text, file.InitCheck(), bulk);
+        return false;
+    }
+    if (BeginsAsDatabase(&file)) {
+        MakeSetCommand(command, "DatabaseFile", path);
+        return true;
+    }
+    const Choice choice = bulk->on ? (bulk->spam ? Choice::Spam : Choice::Genuine)
+                                   : AskForClass(path, remaining, bulk);
     if (choice != Choice::Stop)
         MakeSetCommand(command, choice == Choice::Spam ? "Spam" : "Genuine", path);
     return true;
@@ -358,7 +357,7 @@ void CommanderLooper::ProcessRefs(BMessage* message) {
     int32 count = 0;
     status_t status = message->GetInfo("refs", &type, &count);
     if (status != B_OK || type != B_REF_TYPE || count <= 0) {
-        ReportReferenceError("Unable to get refs from the message", status);
+        DisplayErrorMessage("Unable to get refs from the message", status, kProcessRefsTitle);
         return;
     }
     BulkState bulk;
@@ -376,8 +375,7 @@ void CommanderLooper::ProcessRefs(BMessage* message) {
         if (status == B_OK)
             status = ResolveReference(ref, &entry, &path);
         if (status != B_OK) {
-            ReportReferenceError("Bad entry reference encountered, will skip it", status);
-            bulk.on = false;
+            SkipReference("Bad entry reference encountered, will skip it", status, &bulk);
             continue;
         }
         if (!MakeFileCommand(&entry, path.Path(), count - i, &bulk, &command))
@@ -387,7 +385,7 @@ void CommanderLooper::ProcessRefs(BMessage* message) {
         BMessage reply;
         status = be_app_messenger.SendMessage(&command, &reply);
         if (status != B_OK) {
-            ReportReferenceError("Unable to send scripting command", status);
+            DisplayErrorMessage("Unable to send scripting command", status, kProcessRefsTitle);
             return;
         }
         // The application has reported a failure itself.

@@ -5,12 +5,23 @@
 #include "CommandLineSupport.h"
 
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
 class OpenFileTest : public CommandLineEndToEndTest {
 protected:
-    std::string DatabaseFileOfServer() { return RunClient({"get", "DatabaseFile"}).output; }
+    // The references are handled after the launch that brought them has
+    // been answered, so the test asks until the server names the file.
+    void ExpectDatabaseFileSoon(const std::string& path) {
+        const std::string expected = ResultLine("Get DatabaseFile", Quoted(path));
+        std::string named;
+        for (int i = 0; i < 100 && named != expected; i++) {
+            usleep(50000);
+            named = RunClient({"get", "DatabaseFile"}).output;
+        }
+        EXPECT_EQ(named, expected);
+    }
     std::string MakeDatabase(const std::string& name) {
         const std::string path = m_Home.Path(name);
         testing_support::WriteWholeFile(path, "Spam Database File\n");
@@ -33,10 +44,7 @@ TEST_F(OpenFileTest, ADatabaseOpenedWithTheProgramBecomesTheRunningServersDataba
         RunToEnd({CHAFFWICK_SERVER_PATH, "--open", database}, m_Home.Root(), 15, nullptr, &errors),
         0);
     EXPECT_EQ(errors, kShutdownLine);
-    const std::string expected = ResultLine("Get DatabaseFile", Quoted(database));
-    for (int i = 0; i < 100 && DatabaseFileOfServer() != expected; i++)
-        usleep(50000);
-    EXPECT_EQ(DatabaseFileOfServer(), expected);
+    ExpectDatabaseFileSoon(database);
     Stop(*server);
 }
 
@@ -44,10 +52,7 @@ TEST_F(OpenFileTest, AProgramStartedToOpenADatabaseServesWithIt) {
     const std::string database = MakeDatabase("Opened Database");
     auto server = StartServer({"--open", database});
     ASSERT_TRUE(WaitUntilServing());
-    const std::string expected = ResultLine("Get DatabaseFile", Quoted(database));
-    for (int i = 0; i < 100 && DatabaseFileOfServer() != expected; i++)
-        usleep(50000);
-    EXPECT_EQ(DatabaseFileOfServer(), expected);
+    ExpectDatabaseFileSoon(database);
     Stop(*server);
 }
 

@@ -12,6 +12,7 @@
 #include <future>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace alert_answering;
@@ -136,6 +137,20 @@ TEST_F(ProcessRefsTest, ADatabaseFileIsSwitchedToWithoutAQuestionInEitherMode) {
         EXPECT_EQ(DatabaseFileNow(), database) << bulkMode;
         EXPECT_EQ(TotalsNow(), Totals{});
     }
+}
+
+// A link stands for the file it names: that file's path is the one used,
+// and a link to nothing is a bad reference.
+TEST_F(ProcessRefsTest, LinksAreFollowedToTheFileTheyName) {
+    const std::string database = File("Linked Database", "Spam Database File\n");
+    const std::string link = m_Home.Path("link to database");
+    ASSERT_EQ(symlink(database.c_str(), link.c_str()), 0);
+    const std::string dangling = m_Home.Path("link to nothing");
+    ASSERT_EQ(symlink(m_Home.Path("nothing").c_str(), dangling.c_str()), 0);
+    const std::string report =
+        Report("Bad entry reference encountered, will skip it", B_ENTRY_NOT_FOUND);
+    EXPECT_EQ(Process(References({dangling, link})), report);
+    EXPECT_EQ(DatabaseFileNow(), database);
 }
 
 // Only the exact first 18 bytes make a database file; anything else is a
