@@ -58,8 +58,11 @@ std::vector<std::string> TypesOfEntry(const std::vector<BPrivate::PublishedType>
     BMessage supported;
     const char* type;
     if (BMimeType(signature).GetSupportedTypes(&supported) == B_OK) {
-        for (int32 i = 0; supported.FindString("types", i, &type) == B_OK; i++)
-            types.push_back(BPrivate::AsciiLowerCase(type));
+        // A record changed by hand may hold anything; only types go in.
+        for (int32 i = 0; supported.FindString("types", i, &type) == B_OK; i++) {
+            if (BMimeType::IsValid(type))
+                types.push_back(BPrivate::AsciiLowerCase(type));
+        }
     }
     std::sort(types.begin(), types.end());
     types.erase(std::unique(types.begin(), types.end()), types.end());
