@@ -112,8 +112,13 @@ void BView::MakeFocus(bool focus) {
     UpdateWidget([focus](QWidget* widget) {
         if (focus) {
             widget->setFocus(Qt::OtherFocusReason);
-        } else {
-            widget->clearFocus();
+            return;
+        }
+        // The Qt window takes the focus back, as it holds it while no view
+        // does; focus that Qt has moved elsewhere already stays there.
+        QWidget* held = widget->window()->focusWidget();
+        if (held == widget || widget->isAncestorOf(held)) {
+            widget->window()->setFocus(Qt::OtherFocusReason);
         }
     });
 }

@@ -257,3 +257,22 @@ TEST_F(DrawingTest, ATransparentViewIsNotFilled) {
     EXPECT_EQ(Pixel(view, 5, 5), Rgb(kRed));
     EXPECT_EQ(qAlpha(Pixel(view, 50, 50)), 0);
 }
+
+// A hidden view is not drawn; shown again, it is drawn whole.
+TEST_F(DrawingTest, AHiddenViewIsDrawnOnceShownAgain) {
+    DrawView* view = Draw(nullptr);
+    m_Window.Locked([&](BWindow*) {
+        view->Hide();
+        EXPECT_TRUE(view->IsHidden());
+        view->Invalidate();
+    });
+    ASSERT_TRUE(m_Window.Drawn());
+    EXPECT_EQ(view->Updates().size(), 1u);
+    BPrivate::InterfaceThread::Call(
+        [&] { EXPECT_FALSE(BPrivate::ViewAccess::Widget(view)->isVisible()); });
+    m_Window.Locked([&](BWindow*) { view->Show(); });
+    ASSERT_TRUE(m_Window.Drawn());
+    EXPECT_EQ(view->Updates(), (std::vector<BRect>{BRect(0, 0, 99, 99), BRect(0, 0, 99, 99)}));
+    BPrivate::InterfaceThread::Call(
+        [&] { EXPECT_TRUE(BPrivate::ViewAccess::Widget(view)->isVisible()); });
+}
