@@ -380,6 +380,9 @@ void BView::BeginPicture(BPicture* picture) {
         return;
     }
     EndPicture();
+    // A painter needs Qt's application, which a view outside a window may
+    // not have brought up yet.
+    InterfaceThread::Call([] {});
     *picture->m_Recording = QPicture();
     m_State->drawPainter = m_Painter;
     m_State->picturePainter = std::make_unique<QPainter>(picture->m_Recording.get());
