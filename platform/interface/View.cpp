@@ -22,7 +22,6 @@
 #include <QPolygonF>
 #include <QVariant>
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -302,13 +301,26 @@ void BView::GetFont(BFont* font) const {
     }
 }
 
+// While drawing, the drawing thread measures for itself, so that a Draw of
+// many strings makes no call to the interface thread. Elsewhere the font
+// measures on the interface thread: Qt keeps font caches for each thread
+// and frees them only when the thread ends, which the process's main thread
+// never does.
 float BView::StringWidth(const char* string) const {
-    return BPrivate::FontMeasure::StringWidth(m_Font, string);
+    if (m_Painter != nullptr) {
+        return BPrivate::FontMeasure::StringWidth(m_Font, string);
+    }
+    return m_Font.StringWidth(string);
 }
 
 void BView::GetFontHeight(font_height* height) const {
-    if (height != nullptr) {
+    if (height == nullptr) {
+        return;
+    }
+    if (m_Painter != nullptr) {
         *height = BPrivate::FontMeasure::Height(m_Font);
+    } else {
+        m_Font.GetHeight(height);
     }
 }
 
