@@ -3,6 +3,7 @@
 // enforces single launch across processes.
 #pragma once
 
+#include "Cursor.h"
 #include "Looper.h"
 #include "Messenger.h"
 
@@ -12,6 +13,8 @@ namespace BPrivate {
 class AppRegistration;
 class PulseTimer;
 } // namespace BPrivate
+
+class BResources;
 
 class BApplication : public BLooper {
 public:
@@ -49,6 +52,14 @@ public:
     // B_PULSE is sent to the application at this interval once it is set;
     // 0 stops it.
     void SetPulseRate(bigtime_t rate);
+
+    // The cursor and the resources.
+    // Shows cursor over the program's windows (null or
+    // B_CURSOR_SYSTEM_DEFAULT: the system's own). Never waits, and never
+    // starts the interface kit: before it runs the cursor is only recorded.
+    void SetCursor(const BCursor* cursor, bool sync = true);
+    // The program's resources (Resources.h).
+    static BResources* AppResources();
 
     void MessageReceived(BMessage* message) override;
     void DispatchMessage(BMessage* message, BHandler* handler) override;

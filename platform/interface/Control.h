@@ -5,6 +5,7 @@
 // then takes the new value (SetValue without sending) and calls Invoke.
 #pragma once
 
+#include "InvokeTarget.h"
 #include "View.h"
 
 #include <Messenger.h>
@@ -45,12 +46,17 @@ protected:
     // For subclasses: the label, value or enabled state changed, so the
     // widget must show it; called on the interface thread.
     virtual void UpdateWidget(QWidget* widget);
+    // The size hint of a widget made as CreateWidget makes it and shown as
+    // UpdateWidget shows it, as a preferred size (one less than the pixel
+    // count, as the frame's edges are inclusive).
+    void GetWidgetSize(float* width, float* height);
+    // Shows the control's state on its widget, when it has one.
+    void ShowOnWidget();
 
 private:
     BString m_Label;
     int32 m_Value = 0;
     bool m_Enabled = true;
     BMessage* m_Message = nullptr;
-    BMessenger m_Messenger;
-    const BHandler* m_TargetHandler = nullptr;
+    BPrivate::InvokeTarget m_Target;
 };

@@ -33,6 +33,10 @@ public:
     // must not wait for another thread (see above). False, with call not run,
     // when the interface thread could not be started.
     static bool Call(const std::function<void()>& call);
+    // Queues call to run on the interface thread later and returns at once,
+    // even on the interface thread itself. False, with call dropped, when the
+    // interface thread could not be started.
+    static bool Post(std::function<void()> call);
     static bool IsCurrent();
 
 private:
