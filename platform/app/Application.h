@@ -55,8 +55,9 @@ public:
 
     // The cursor and the resources.
     // Shows cursor over the program's windows (null or
-    // B_CURSOR_SYSTEM_DEFAULT: the system's own). Never waits, and never
-    // starts the interface kit: before it runs the cursor is only recorded.
+    // B_CURSOR_SYSTEM_DEFAULT: the system's own). Never waits, whatever sync
+    // says, and never starts the interface kit: before it runs the cursor is
+    // only recorded.
     void SetCursor(const BCursor* cursor, bool sync = true);
     // The program's resources (Resources.h).
     static BResources* AppResources();
