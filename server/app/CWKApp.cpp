@@ -5,16 +5,23 @@
 #include "ErrorText.h"
 #include "Globals.h"
 
+#include <Cursor.h>
 #include <FindDirectory.h>
+#include <Resources.h>
 
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <new>
 
 namespace {
 
 constexpr bigtime_t kPulseRate = 500000;
 constexpr int32 kQuitCountdownStart = 10;
+// The one-bit cursor layout: a header of four bytes, then 32 bytes of colour
+// and 32 of mask.
+constexpr size_t kCursorDataSize = 68;
+constexpr type_code kCursorType = FourCC('C', 'U', 'R', 'S');
 
 // Every character code below 128 ends a word except letters, digits and the
 // four characters that occur inside words: ' - $ .
@@ -44,6 +51,7 @@ CWKApp::CWKApp()
         m_SettingsDirectoryPath.SetTo(".");
 
     BuildWordDelimiters(m_WordDelimiters);
+    LoadBusyCursor();
 
     // The smallest positive double times 2^112: small enough never to matter
     // in a product of probabilities, large enough to keep it from underflow.
@@ -59,6 +67,16 @@ CWKApp::~CWKApp() {
     status_t status = SaveDatabaseIfNeeded(errorMessage);
     if (status != B_OK)
         DisplayErrorMessage(errorMessage, status, "Exiting Error");
+
+    delete g_BusyCursor;
+    g_BusyCursor = nullptr;
+}
+
+void CWKApp::LoadBusyCursor() {
+    size_t size = 0;
+    const void* data = AppResources()->LoadResource(kCursorType, "Busy Cursor", &size);
+    if (data != nullptr && size >= kCursorDataSize)
+        g_BusyCursor = new (std::nothrow) BCursor(data);
 }
 
 void CWKApp::ReadyToRun() {

@@ -115,4 +115,9 @@ public:
     // m_DatabaseFileName stays m_LockedDatabaseFileName.
     std::unique_ptr<BPrivate::FileLock> m_DatabaseLock;
     BString m_LockedDatabaseFileName;
+
+private:
+    // The busy cursor from the program's resources into g_BusyCursor, when
+    // it is there and long enough.
+    void LoadBusyCursor();
 };
