@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "AppCursor.h"
 #include "AppDefs.h"
 #include "AppRegistration.h"
 #include "AppSignature.h"
@@ -11,8 +12,10 @@
 #include "MessageQueue.h"
 #include "PropertyInfo.h"
 #include "PulseTimer.h"
+#include "Resources.h"
 #include "ScriptingReplies.h"
 #include "TerminationSignals.h"
+#include "WindowRegistry.h"
 
 #include <algorithm>
 #include <string>
@@ -28,6 +31,11 @@ namespace {
 
 // Pulses closer than this would keep a thread spinning for nothing.
 constexpr bigtime_t kShortestPulseRate = 1000;
+
+// How long the application waits for a busy window's lock when it asks the
+// windows to quit; a window's thread may itself be waiting for the
+// application, so a longer wait would only stall both.
+constexpr bigtime_t kWindowLockTimeout = 100000;
 
 constexpr const char* kApplicationSuite = "suite/vnd.Be-application";
 
@@ -99,6 +107,21 @@ void ReceiveArgv(BApplication* app, const BMessage* message) {
     app->ArgvReceived(argc, argv.data());
 }
 
+// Whether the window has quit (or was gone already). A window that cannot be
+// locked in time is left for the next request.
+bool AskWindowToQuit(const BMessenger& window) {
+    if (window.LockTargetWithTimeout(kWindowLockTimeout) != B_OK)
+        return !window.IsValid();
+    BLooper* looper = nullptr;
+    window.Target(&looper);
+    if (!looper->QuitRequested()) {
+        looper->Unlock();
+        return false;
+    }
+    looper->Quit();
+    return true;
+}
+
 } // namespace
 
 BApplication::BApplication(const char* signature) : BApplication(signature, nullptr) {}
@@ -161,7 +184,23 @@ void BApplication::Quit() {
 }
 
 bool BApplication::QuitRequested() {
+    for (const BPrivate::WindowRegistry::Entry& entry : BPrivate::WindowRegistry::Windows()) {
+        if (!AskWindowToQuit(entry.messenger))
+            return false;
+    }
     return true;
+}
+
+int32 BApplication::CountWindows() const {
+    return int32(BPrivate::WindowRegistry::Windows().size());
+}
+
+BWindow* BApplication::WindowAt(int32 index) const {
+    const std::vector<BPrivate::WindowRegistry::Entry> windows =
+        BPrivate::WindowRegistry::Windows();
+    if (index < 0 || size_t(index) >= windows.size())
+        return nullptr;
+    return windows[size_t(index)].window;
 }
 
 void BApplication::ReadyToRun() {}
@@ -179,6 +218,17 @@ void BApplication::SetPulseRate(bigtime_t rate) {
     m_PulseRate = rate > 0 ? std::max(rate, kShortestPulseRate) : 0;
     if (m_PulseRate > 0)
         m_PulseTimer = std::make_unique<BPrivate::PulseTimer>(this, m_PulseRate);
+}
+
+// The cursor and the resources.
+
+void BApplication::SetCursor(const BCursor* cursor, bool) {
+    BPrivate::AppCursor::Set(cursor);
+}
+
+BResources* BApplication::AppResources() {
+    static BResources resources;
+    return &resources;
 }
 
 void BApplication::MessageReceived(BMessage* message) {

@@ -41,7 +41,12 @@ public:
     // without waiting.
     virtual status_t Invoke(BMessage* message = nullptr);
 
+    // The widget's report of what the user did: the new value (when it
+    // sends one) is taken, then the message invoked.
+    void MessageReceived(BMessage* message) override;
+
 protected:
+    // Takes the parent's view colour, as the control draws on it.
     void AttachedToWindow() override;
     // For subclasses: the label, value or enabled state changed, so the
     // widget must show it; called on the interface thread.

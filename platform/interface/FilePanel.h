@@ -8,9 +8,11 @@
 #include <Entry.h>
 #include <Messenger.h>
 
+#include <functional>
 #include <memory>
 
 class BMessage;
+class QString;
 
 enum file_panel_mode { B_OPEN_PANEL, B_SAVE_PANEL };
 // The node flavours B_FILE_NODE, B_SYMLINK_NODE, B_DIRECTORY_NODE: StorageDefs.h.
@@ -48,6 +50,10 @@ public:
     void SetPanelDirectory(const char* directory);
 
 private:
+    // Runs action with the dialog on the interface thread, if it was made.
+    void OnDialog(const std::function<void(BPrivate::FilePanelDialog*)>& action) const;
+    void SetDirectory(const QString& path);
+
     // Both live on the interface thread; every access is a call there.
     std::unique_ptr<BPrivate::FilePanelSettings> m_Settings;
     BPrivate::FilePanelDialog* m_Dialog = nullptr;

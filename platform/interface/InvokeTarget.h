@@ -19,12 +19,14 @@ public:
     status_t Set(BMessenger messenger);
     // The messenger for the target, or fallback when none is set.
     BMessenger Resolve(const BMessenger& fallback) const;
-    // Sends message to the target (or fallback) without waiting.
-    status_t Send(BMessage* message, const BMessenger& fallback) const;
+    // Sends message with "when" (int64, system time) and "source" added to
+    // the target (or fallback) without waiting.
+    status_t Invoke(BMessage message, const void* source, const BMessenger& fallback) const;
 
 private:
     BMessenger m_Messenger;
     const BHandler* m_Handler = nullptr;
+    bool m_HasMessenger = false;
 };
 
 } // namespace BPrivate

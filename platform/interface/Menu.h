@@ -42,6 +42,8 @@ public:
     const char* Title() const;
 
 protected:
+    // For a menu shown as a view of its own (a menu bar).
+    BMenu(BRect frame, const char* name, uint32 resizingMode, uint32 flags, menu_layout layout);
     // An item, a mark or an enabled state changed: the base passes it up to
     // the menu that holds this one; the menu bar shows it.
     virtual void ContentChanged();

@@ -54,6 +54,7 @@ private:
 
     // The menu that holds the item shows a change of it.
     void Changed();
+    BMessenger WindowMessenger() const;
 
     BString m_Label;
     BMessage* m_Message = nullptr;

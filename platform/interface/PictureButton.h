@@ -23,7 +23,6 @@ protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void UpdateWidget(QWidget* widget) override;
     void ViewColorChanged(QWidget* widget, rgb_color colour) override;
-    void MessageReceived(BMessage* message) override;
 
 private:
     BPicture m_Off;

@@ -18,5 +18,4 @@ public:
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void UpdateWidget(QWidget* widget) override;
-    void MessageReceived(BMessage* message) override;
 };

@@ -19,10 +19,11 @@ public:
     // (in CreateWidget), when the view is already in its window's looper.
     explicit WidgetInput(const BHandler* view);
 
-    // A B_WIDGET_INPUT message for the view; the caller adds the fields.
-    static BMessage Message() { return BMessage(B_WIDGET_INPUT); }
-    // Delivers at once or drops it: the interface thread does not wait for
-    // a full queue.
+    // Post a B_WIDGET_INPUT message: bare, with the new value as
+    // "be:value", or with the caller's fields. Each delivers at once or
+    // drops the message: the interface thread does not wait for a full queue.
+    void Post() const;
+    void PostValue(int32 value) const;
     void Post(BMessage& message) const;
 
 private:
