@@ -6,6 +6,7 @@
 #include <Errors.h>
 #include <Message.h>
 
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -17,17 +18,18 @@ bool IsPropertyNumber(PropertyNumbersEnum property) {
     return int32(property) >= 0 && property < PN_MAX;
 }
 
-// A command aimed at the property, or false (with the bug reported under
-// the caller's name) when the property number is out of range.
-bool BuildCommand(BMessage& message, PropertyNumbersEnum property, uint32 command,
-                  const char* caller) {
+// Submits a command aimed at the property, with the value that addValue
+// puts in; a property number out of range is reported as a bug of caller.
+void SubmitWithValue(PropertyNumbersEnum property, uint32 command, const char* caller,
+                     const std::function<void(BMessage&)>& addValue) {
     if (!IsPropertyNumber(property)) {
         DisplayErrorMessage((std::string(caller) + " bug.").c_str());
-        return false;
+        return;
     }
-    message.what = command;
+    BMessage message(command);
     message.AddSpecifier(g_PropertyNames[property]);
-    return true;
+    addValue(message);
+    SubmitCommand(message);
 }
 
 } // namespace
@@ -41,26 +43,18 @@ void SubmitCommand(BMessage& command) {
 }
 
 void SubmitCommandString(PropertyNumbersEnum property, uint32 command, const char* value) {
-    BMessage message;
-    if (!BuildCommand(message, property, command, "SubmitCommandString"))
-        return;
-    if (value != nullptr)
-        message.AddString(g_DataName, value);
-    SubmitCommand(message);
+    SubmitWithValue(property, command, "SubmitCommandString", [value](BMessage& message) {
+        if (value != nullptr)
+            message.AddString(g_DataName, value);
+    });
 }
 
 void SubmitCommandInt32(PropertyNumbersEnum property, uint32 command, int32 value) {
-    BMessage message;
-    if (!BuildCommand(message, property, command, "SubmitCommandInt32"))
-        return;
-    message.AddInt32(g_DataName, value);
-    SubmitCommand(message);
+    SubmitWithValue(property, command, "SubmitCommandInt32",
+                    [value](BMessage& message) { message.AddInt32(g_DataName, value); });
 }
 
 void SubmitCommandBool(PropertyNumbersEnum property, uint32 command, bool value) {
-    BMessage message;
-    if (!BuildCommand(message, property, command, "SubmitCommandBool"))
-        return;
-    message.AddBool(g_DataName, value);
-    SubmitCommand(message);
+    SubmitWithValue(property, command, "SubmitCommandBool",
+                    [value](BMessage& message) { message.AddBool(g_DataName, value); });
 }
