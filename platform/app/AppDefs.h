@@ -18,6 +18,10 @@ enum : uint32 {
     B_SIMPLE_DATA = FourCC('D', 'A', 'T', 'A'),
     B_MOUSE_WHEEL_CHANGED = FourCC('_', 'M', 'W', 'C'),
 
+    // Input of the interface kit's views.
+    B_KEY_DOWN = FourCC('_', 'K', 'Y', 'D'),
+    B_MOUSE_DOWN = FourCC('_', 'M', 'D', 'N'),
+
     // Scripting commands.
     B_SET_PROPERTY = FourCC('P', 'S', 'E', 'T'),
     B_GET_PROPERTY = FourCC('P', 'G', 'E', 'T'),

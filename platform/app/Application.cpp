@@ -15,6 +15,7 @@
 #include "Resources.h"
 #include "ScriptingReplies.h"
 #include "TerminationSignals.h"
+#include "WindowRegistry.h"
 
 #include <algorithm>
 #include <string>
@@ -30,6 +31,11 @@ namespace {
 
 // Pulses closer than this would keep a thread spinning for nothing.
 constexpr bigtime_t kShortestPulseRate = 1000;
+
+// How long the application waits for a busy window's lock when it asks the
+// windows to quit; a window's thread may itself be waiting for the
+// application, so a longer wait would only stall both.
+constexpr bigtime_t kWindowLockTimeout = 100000;
 
 constexpr const char* kApplicationSuite = "suite/vnd.Be-application";
 
@@ -101,6 +107,21 @@ void ReceiveArgv(BApplication* app, const BMessage* message) {
     app->ArgvReceived(argc, argv.data());
 }
 
+// Whether the window has quit (or was gone already). A window that cannot be
+// locked in time is left for the next request.
+bool AskWindowToQuit(const BMessenger& window) {
+    if (window.LockTargetWithTimeout(kWindowLockTimeout) != B_OK)
+        return !window.IsValid();
+    BLooper* looper = nullptr;
+    window.Target(&looper);
+    if (!looper->QuitRequested()) {
+        looper->Unlock();
+        return false;
+    }
+    looper->Quit();
+    return true;
+}
+
 } // namespace
 
 BApplication::BApplication(const char* signature) : BApplication(signature, nullptr) {}
@@ -163,7 +184,23 @@ void BApplication::Quit() {
 }
 
 bool BApplication::QuitRequested() {
+    for (const BPrivate::WindowRegistry::Entry& entry : BPrivate::WindowRegistry::Windows()) {
+        if (!AskWindowToQuit(entry.messenger))
+            return false;
+    }
     return true;
+}
+
+int32 BApplication::CountWindows() const {
+    return int32(BPrivate::WindowRegistry::Windows().size());
+}
+
+BWindow* BApplication::WindowAt(int32 index) const {
+    const std::vector<BPrivate::WindowRegistry::Entry> windows =
+        BPrivate::WindowRegistry::Windows();
+    if (index < 0 || size_t(index) >= windows.size())
+        return nullptr;
+    return windows[size_t(index)].window;
 }
 
 void BApplication::ReadyToRun() {}

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class BWindow;
+
 namespace BPrivate {
 class AppRegistration;
 class PulseTimer;
@@ -41,7 +43,14 @@ public:
     // takes the termination signals, the first one does the same once the
     // messages queued before it are handled (TerminationSignals.h).
     void Quit() override;
+    // Asks each window, in this thread with the window locked, and quits
+    // those that agree; false when one refuses or is too busy to be locked
+    // within a moment (it is asked again at the next request).
     bool QuitRequested() override;
+
+    // The windows of the process that exist now.
+    int32 CountWindows() const;
+    BWindow* WindowAt(int32 index) const;
 
     virtual void ReadyToRun();
     virtual void ArgvReceived(int32 argc, char** argv);

@@ -26,6 +26,8 @@ enum button_spacing {
 
 // The bytes that KeyDown receives for keys without a character.
 enum {
+    B_HOME = 1,
+    B_END = 4,
     B_BACKSPACE = 8,
     B_TAB = 9,
     B_ENTER = 10,
@@ -39,20 +41,29 @@ enum {
     B_DELETE = 127,
 };
 
+// Modifier keys held with a key or a click ("modifiers" of B_KEY_DOWN and
+// B_MOUSE_DOWN). Control, the shortcut key here, counts as Command too.
+enum : int32 {
+    B_SHIFT_KEY = 0x01,
+    B_COMMAND_KEY = 0x02,
+    B_CONTROL_KEY = 0x04,
+    B_OPTION_KEY = 0x40,
+};
+
 // Resizing modes: which of the parent's edges each of the view's edges
-// follows when the parent is resized. Four nibbles, from the high one: left,
-// top, right, bottom edge; each says which parent edge it keeps its distance
-// to (1 left or top, 2 right or bottom, 3 the centre).
+// follows when the parent is resized. Four nibbles, from the high one: top,
+// left, bottom, right edge; each names the parent edge it keeps its distance
+// to (1 top, 2 left, 3 bottom, 4 right, 5 the centre; 0 as 1 or 2).
 enum : uint32 {
     B_FOLLOW_NONE = 0,
-    B_FOLLOW_LEFT = 0x1010,
-    B_FOLLOW_RIGHT = 0x2020,
-    B_FOLLOW_LEFT_RIGHT = 0x1020,
-    B_FOLLOW_H_CENTER = 0x3030,
-    B_FOLLOW_TOP = 0x0101,
-    B_FOLLOW_BOTTOM = 0x0202,
-    B_FOLLOW_TOP_BOTTOM = 0x0102,
-    B_FOLLOW_V_CENTER = 0x0303,
+    B_FOLLOW_LEFT = 0x0202,
+    B_FOLLOW_RIGHT = 0x0404,
+    B_FOLLOW_LEFT_RIGHT = 0x0204,
+    B_FOLLOW_H_CENTER = 0x0505,
+    B_FOLLOW_TOP = 0x1010,
+    B_FOLLOW_BOTTOM = 0x3030,
+    B_FOLLOW_TOP_BOTTOM = 0x1030,
+    B_FOLLOW_V_CENTER = 0x5050,
     B_FOLLOW_ALL_SIDES = 0x1234,
     B_FOLLOW_ALL = B_FOLLOW_ALL_SIDES,
 };

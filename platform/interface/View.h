@@ -26,12 +26,14 @@
 
 #include <Handler.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class BPicture;
 class BWindow;
 class QPainter;
+class QRegion;
 class QWidget;
 
 namespace BPrivate {
@@ -159,6 +161,27 @@ protected:
 private:
     friend class BWindow;
     friend class BPrivate::ViewAccess;
+
+    // The view and its descendants, parents before children.
+    std::vector<BView*> Tree();
+    // Joining and leaving a window: handlers, widgets, the hooks.
+    void AttachTree(BWindow* window);
+    void DetachTree();
+    void CreateWidgets(QWidget* parent); // on the interface thread
+    void ReleaseWidgets();               // deletes the widgets of the tree
+    void SetFrame(BRect frame);
+    void FollowSize(float dx, float dy); // after the size changed by dx, dy
+    void UpdateWidget(const std::function<void(QWidget*)>& change);
+    void InvalidateRegion(const QRegion& region);
+    // Paints what is pending into the image; false when nothing was.
+    bool Paint(QRegion* painted);
+    void ResizeImage(int width, int height);
+    void DeliverKeyDown(BMessage* message);
+    void DeliverMouseDown(BMessage* message);
+    // Sets up the painter for a shape in the high colour; null outside Draw
+    // and pictures.
+    QPainter* ShapePainter(bool filled);
+    void DrawText(const char* string, BPoint where, float width);
 
     BView* m_Parent = nullptr;
     BWindow* m_Window = nullptr;

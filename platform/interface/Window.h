@@ -20,6 +20,7 @@ class BView;
 
 namespace BPrivate {
 class PulseTimer;
+class ViewAccess;
 class WindowAccess;
 struct WindowState;
 } // namespace BPrivate
@@ -68,7 +69,18 @@ public:
 
 private:
     friend class BView;
+    friend class BPrivate::ViewAccess;
     friend class BPrivate::WindowAccess;
+
+    // Asks for a kDrawUpdates message unless one waits already.
+    void QueueUpdate();
+    // Paints every view's pending region and shows the images.
+    void DrawUpdates();
+    // The views follow the size that the Qt window has now.
+    void FollowWidgetSize();
+    // The focus view becomes the one whose widget has Qt's focus.
+    void FollowQtFocus();
+    void PulseViews();
 
     BString m_Title;
     BView* m_TopView = nullptr;
