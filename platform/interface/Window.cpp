@@ -58,6 +58,9 @@ BWindow::BWindow(BRect frame, const char* title, window_type, uint32, uint32)
         auto* widget = new BPrivate::WindowWidget(self);
         widget->setWindowTitle(QString::fromUtf8(m_Title.String()));
         widget->setGeometry(ToQRect(frame));
+        // The window keeps the focus itself until a view takes it, so that
+        // Qt does not hand it to the first view when the window turns active.
+        widget->setFocus();
         m_State->widget = widget;
     });
     m_TopView = new BView(BRect(0, 0, frame.Width(), frame.Height()), "top view", B_FOLLOW_ALL,

@@ -12,8 +12,10 @@
 #include <Window.h>
 
 #include <QImage>
+#include <QWidget>
 
 #include <functional>
+#include <mutex>
 #include <string>
 
 namespace view_test {
@@ -68,6 +70,51 @@ public:
 private:
     messaging_test::Recorder* m_Recorder;
     const bool* m_Agree;
+};
+
+// Records the hooks that input reaches, as text: "down 3,4", "key <bytes>",
+// "focus on"/"focus off", "pulse", and the what-code of other messages,
+// whose copies it keeps.
+class RecordingView : public BView {
+public:
+    RecordingView(BRect frame, const char* name, messaging_test::Recorder* recorder,
+                  uint32 flags = B_WILL_DRAW | B_NAVIGABLE)
+        : BView(frame, name, B_FOLLOW_LEFT | B_FOLLOW_TOP, flags), m_Recorder(recorder) {}
+
+    void MouseDown(BPoint where) override {
+        Add("down " + std::to_string(int(where.x)) + "," + std::to_string(int(where.y)));
+    }
+    void KeyDown(const char* bytes, int32 numBytes) override {
+        Add("key " + std::string(bytes, size_t(numBytes)));
+        BView::KeyDown(bytes, numBytes);
+    }
+    void MakeFocus(bool focus) override {
+        Add(focus ? "focus on" : "focus off");
+        BView::MakeFocus(focus);
+    }
+    void Pulse() override { Add("pulse"); }
+    void MessageReceived(BMessage* message) override {
+        if (message->what != B_KEY_DOWN) {
+            {
+                std::lock_guard guard(m_Mutex);
+                m_Messages.push_back(*message);
+            }
+            Add(messaging_test::CodeText(message->what));
+        }
+        BView::MessageReceived(message);
+    }
+
+    std::vector<BMessage> Messages() {
+        std::lock_guard guard(m_Mutex);
+        return m_Messages;
+    }
+
+private:
+    void Add(const std::string& event) { m_Recorder->Add(std::string(Name()) + ": " + event); }
+
+    messaging_test::Recorder* m_Recorder;
+    std::mutex m_Mutex;
+    std::vector<BMessage> m_Messages;
 };
 
 inline QRgb Pixel(BView* view, int x, int y) {
