@@ -156,7 +156,8 @@ TEST_F(InputTest, DroppedFilesArriveAsRefsWithTheScreenPoint) {
         accepted = enter.isAccepted() && drop.isAccepted();
     });
     EXPECT_TRUE(accepted);
-    ASSERT_EQ(Wait(1), std::vector<std::string>{"child: DATA"});
+    // The child passes it on, as a view that takes no drops does.
+    ASSERT_EQ(Wait(2), (std::vector<std::string>{"child: DATA", "parent: DATA"}));
     const BMessage drop = m_Child->Messages().at(0);
     entry_ref ref;
     ASSERT_EQ(drop.FindRef("refs", 0, &ref), B_OK);
