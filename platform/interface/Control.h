@@ -49,11 +49,12 @@ protected:
     // Takes the parent's view colour, as the control draws on it.
     void AttachedToWindow() override;
     // For subclasses: the label, value or enabled state changed, so the
-    // widget must show it; called on the interface thread.
+    // widget must show it; called on the interface thread, and by the
+    // subclass's CreateWidget for the widget it makes.
     virtual void UpdateWidget(QWidget* widget);
-    // The size hint of a widget made as CreateWidget makes it and shown as
-    // UpdateWidget shows it, as a preferred size (one less than the pixel
-    // count, as the frame's edges are inclusive).
+    // The size hint of a widget made as CreateWidget makes it, as a
+    // preferred size (one less than the pixel count, as the frame's edges
+    // are inclusive).
     void GetWidgetSize(float* width, float* height);
     // Shows the control's state on its widget, when it has one.
     void ShowOnWidget();
