@@ -3,6 +3,7 @@
 // after the other, in the thread that a window would run it in.
 #include "EstimateDisplay.h"
 
+#include "MessagingTestSupport.h"
 #include "WordsTestSupport.h"
 
 #include <Entry.h>
@@ -17,8 +18,8 @@
 namespace {
 
 using namespace std::chrono_literals;
-using words_test::AlertShowing;
 using words_test::CloseAlert;
+using words_test::CountAlerts;
 
 class EstimateDisplayTest : public words_test::WordsTest {
 protected:
@@ -91,14 +92,16 @@ TEST_F(EstimateDisplayTest, ShowsOneAlertPerFileEachAfterThePreviousIsClosed) {
                                  WriteFile("third.eml", "word03")};
     auto run = Estimate({paths[0], paths[1], paths[2]});
     for (const std::string& path : paths) {
+        // Each alert waits to be closed before the next file is estimated.
+        ASSERT_TRUE(messaging_test::WaitUntil([] { return CountAlerts("Estimate") > 0; }));
+        EXPECT_EQ(CountAlerts("Estimate"), 1);
+        EXPECT_NE(run.wait_for(0s), std::future_status::ready);
         const auto text = CloseAlert("Estimate");
         ASSERT_TRUE(text.has_value());
         EXPECT_NE(text->find("for \"" + path + "\"."), std::string::npos) << *text;
-        // The next alert comes only now, after this one was closed.
-        EXPECT_NE(run.wait_for(0s), std::future_status::ready);
     }
     EXPECT_EQ(run.wait_for(10s), std::future_status::ready);
-    EXPECT_FALSE(AlertShowing("Estimate"));
+    EXPECT_EQ(CountAlerts("Estimate"), 0);
 }
 
 TEST_F(EstimateDisplayTest, ReferencesToNothingAreSkippedSilently) {
@@ -109,7 +112,7 @@ TEST_F(EstimateDisplayTest, ReferencesToNothingAreSkippedSilently) {
     ASSERT_TRUE(text.has_value());
     EXPECT_NE(text->find("for \"" + path + "\"."), std::string::npos) << *text;
     EXPECT_EQ(run.wait_for(10s), std::future_status::ready);
-    EXPECT_FALSE(AlertShowing("Estimate"));
+    EXPECT_EQ(CountAlerts("Estimate"), 0);
 }
 
 // A folder cannot be evaluated: the application reports that itself, and
@@ -125,7 +128,7 @@ TEST_F(EstimateDisplayTest, AFailingFileEndsTheRun) {
     const bool ended = run.wait_for(10s) == std::future_status::ready;
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(ended);
-    EXPECT_FALSE(AlertShowing("Estimate"));
+    EXPECT_EQ(CountAlerts("Estimate"), 0);
     EXPECT_NE(errors.find(m_Home.Root()), std::string::npos) << errors;
     EXPECT_NE(errors.find("not a regular file"), std::string::npos) << errors;
 }
