@@ -19,6 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using words_test::CloseAlert;
+using words_test::CloseEstimateOf;
 using words_test::CountAlerts;
 
 class EstimateDisplayTest : public words_test::WordsTest {
@@ -46,6 +47,12 @@ protected:
         }
         return std::async(std::launch::async,
                           [refs]() mutable { EstimateRefFilesAndDisplay(&refs); });
+    }
+
+    // The run has ended, with no alert left open.
+    static void ExpectEnded(std::future<void>& run) {
+        EXPECT_EQ(run.wait_for(10s), std::future_status::ready);
+        EXPECT_EQ(CountAlerts("Estimate"), 0);
     }
 };
 
@@ -96,23 +103,17 @@ TEST_F(EstimateDisplayTest, ShowsOneAlertPerFileEachAfterThePreviousIsClosed) {
         ASSERT_TRUE(messaging_test::WaitUntil([] { return CountAlerts("Estimate") > 0; }));
         EXPECT_EQ(CountAlerts("Estimate"), 1);
         EXPECT_NE(run.wait_for(0s), std::future_status::ready);
-        const auto text = CloseAlert("Estimate");
-        ASSERT_TRUE(text.has_value());
-        EXPECT_NE(text->find("for \"" + path + "\"."), std::string::npos) << *text;
+        CloseEstimateOf(path);
     }
-    EXPECT_EQ(run.wait_for(10s), std::future_status::ready);
-    EXPECT_EQ(CountAlerts("Estimate"), 0);
+    ExpectEnded(run);
 }
 
 TEST_F(EstimateDisplayTest, ReferencesToNothingAreSkippedSilently) {
     const std::string path = WriteFile("real.eml", "word01");
     std::filesystem::create_symlink(m_Home.Path("gone"), m_Home.Path("dangling"));
     auto run = Estimate({m_Home.Path("missing.eml"), m_Home.Path("dangling"), path});
-    const auto text = CloseAlert("Estimate");
-    ASSERT_TRUE(text.has_value());
-    EXPECT_NE(text->find("for \"" + path + "\"."), std::string::npos) << *text;
-    EXPECT_EQ(run.wait_for(10s), std::future_status::ready);
-    EXPECT_EQ(CountAlerts("Estimate"), 0);
+    CloseEstimateOf(path);
+    ExpectEnded(run);
 }
 
 // A folder cannot be evaluated: the application reports that itself, and
@@ -122,13 +123,9 @@ TEST_F(EstimateDisplayTest, AFailingFileEndsTheRun) {
     const std::string third = WriteFile("third.eml", "word03");
     testing::internal::CaptureStderr();
     auto run = Estimate({first, m_Home.Root(), third});
-    const auto text = CloseAlert("Estimate");
-    ASSERT_TRUE(text.has_value());
-    EXPECT_NE(text->find("for \"" + first + "\"."), std::string::npos) << *text;
-    const bool ended = run.wait_for(10s) == std::future_status::ready;
+    CloseEstimateOf(first);
+    ExpectEnded(run);
     const std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(CountAlerts("Estimate"), 0);
     EXPECT_NE(errors.find(m_Home.Root()), std::string::npos) << errors;
     EXPECT_NE(errors.find("not a regular file"), std::string::npos) << errors;
 }

@@ -165,6 +165,12 @@ std::optional<std::string> CloseAlert(const char* title) {
     return text;
 }
 
+void CloseEstimateOf(const std::string& path) {
+    const auto text = CloseAlert("Estimate");
+    ASSERT_TRUE(text.has_value()) << "no estimate of " << path;
+    EXPECT_NE(text->find("spam ratio for \"" + path + "\"."), std::string::npos) << *text;
+}
+
 int CountAlerts(const char* title) {
     int count = 0;
     BPrivate::InterfaceThread::Call([&] {

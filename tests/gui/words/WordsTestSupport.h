@@ -84,6 +84,9 @@ std::pair<int, int> ColumnExtent(const QImage& image, int x, int top, int bottom
 // Waits for an alert with the title, takes its text and presses its first
 // button; nothing when no such alert shows within the tests' patience.
 std::optional<std::string> CloseAlert(const char* title);
+// Closes the next estimate alert and checks that it is the one of the file
+// at path.
+void CloseEstimateOf(const std::string& path);
 // How many alerts with the title are showing.
 int CountAlerts(const char* title);
 

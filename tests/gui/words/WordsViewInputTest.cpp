@@ -314,9 +314,7 @@ TEST_F(WordsViewDropTest, TheLeftThirdTrainsGenuineTheRightSpamTheMiddleEstimate
         Drop(path, drop.x);
         BMessageQueue* queue = m_Looper->MessageQueue();
         if (drop.estimate) {
-            const auto text = words_test::CloseAlert("Estimate");
-            ASSERT_TRUE(text.has_value()) << drop.x;
-            EXPECT_NE(text->find(path), std::string::npos) << *text;
+            words_test::CloseEstimateOf(path);
             Sync();
             EXPECT_EQ(queue->CountMessages(), 0) << drop.x;
             continue;
