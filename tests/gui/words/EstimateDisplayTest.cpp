@@ -3,6 +3,7 @@
 // after the other, in the thread that a window would run it in.
 #include "EstimateDisplay.h"
 
+#include "MessagingTestSupport.h"
 #include "WordsTestSupport.h"
 
 #include <Entry.h>
@@ -17,8 +18,9 @@
 namespace {
 
 using namespace std::chrono_literals;
-using words_test::AlertShowing;
 using words_test::CloseAlert;
+using words_test::CloseEstimateOf;
+using words_test::CountAlerts;
 
 class EstimateDisplayTest : public words_test::WordsTest {
 protected:
@@ -45,6 +47,12 @@ protected:
         }
         return std::async(std::launch::async,
                           [refs]() mutable { EstimateRefFilesAndDisplay(&refs); });
+    }
+
+    // The run has ended, with no alert left open.
+    static void ExpectEnded(std::future<void>& run) {
+        EXPECT_EQ(run.wait_for(10s), std::future_status::ready);
+        EXPECT_EQ(CountAlerts("Estimate"), 0);
     }
 };
 
@@ -91,25 +99,21 @@ TEST_F(EstimateDisplayTest, ShowsOneAlertPerFileEachAfterThePreviousIsClosed) {
                                  WriteFile("third.eml", "word03")};
     auto run = Estimate({paths[0], paths[1], paths[2]});
     for (const std::string& path : paths) {
-        const auto text = CloseAlert("Estimate");
-        ASSERT_TRUE(text.has_value());
-        EXPECT_NE(text->find("for \"" + path + "\"."), std::string::npos) << *text;
-        // The next alert comes only now, after this one was closed.
+        // Each alert waits to be closed before the next file is estimated.
+        ASSERT_TRUE(messaging_test::WaitUntil([] { return CountAlerts("Estimate") > 0; }));
+        EXPECT_EQ(CountAlerts("Estimate"), 1);
         EXPECT_NE(run.wait_for(0s), std::future_status::ready);
+        CloseEstimateOf(path);
     }
-    EXPECT_EQ(run.wait_for(10s), std::future_status::ready);
-    EXPECT_FALSE(AlertShowing("Estimate"));
+    ExpectEnded(run);
 }
 
 TEST_F(EstimateDisplayTest, ReferencesToNothingAreSkippedSilently) {
     const std::string path = WriteFile("real.eml", "word01");
     std::filesystem::create_symlink(m_Home.Path("gone"), m_Home.Path("dangling"));
     auto run = Estimate({m_Home.Path("missing.eml"), m_Home.Path("dangling"), path});
-    const auto text = CloseAlert("Estimate");
-    ASSERT_TRUE(text.has_value());
-    EXPECT_NE(text->find("for \"" + path + "\"."), std::string::npos) << *text;
-    EXPECT_EQ(run.wait_for(10s), std::future_status::ready);
-    EXPECT_FALSE(AlertShowing("Estimate"));
+    CloseEstimateOf(path);
+    ExpectEnded(run);
 }
 
 // A folder cannot be evaluated: the application reports that itself, and
@@ -119,13 +123,9 @@ TEST_F(EstimateDisplayTest, AFailingFileEndsTheRun) {
     const std::string third = WriteFile("third.eml", "word03");
     testing::internal::CaptureStderr();
     auto run = Estimate({first, m_Home.Root(), third});
-    const auto text = CloseAlert("Estimate");
-    ASSERT_TRUE(text.has_value());
-    EXPECT_NE(text->find("for \"" + first + "\"."), std::string::npos) << *text;
-    const bool ended = run.wait_for(10s) == std::future_status::ready;
+    CloseEstimateOf(first);
+    ExpectEnded(run);
     const std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(ended);
-    EXPECT_FALSE(AlertShowing("Estimate"));
     EXPECT_NE(errors.find(m_Home.Root()), std::string::npos) << errors;
     EXPECT_NE(errors.find("not a regular file"), std::string::npos) << errors;
 }
