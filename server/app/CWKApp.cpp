@@ -1,12 +1,15 @@
 #include "CWKApp.h"
 
 #include "CommanderLooper.h"
+#include "ControlMetrics.h"
+#include "DatabaseWindow.h"
 #include "ErrorReporting.h"
 #include "ErrorText.h"
 #include "Globals.h"
 
 #include <Cursor.h>
 #include <FindDirectory.h>
+#include <OS.h>
 #include <Resources.h>
 
 #include <cmath>
@@ -22,6 +25,10 @@ constexpr int32 kQuitCountdownStart = 10;
 // and 32 of mask.
 constexpr size_t kCursorDataSize = 68;
 constexpr type_code kCursorType = FourCC('C', 'U', 'R', 'S');
+// How long the destructor keeps asking a busy window to close: a window that
+// waits for a person (an alert in its thread) is left after two seconds.
+constexpr int kWindowCloseAttempts = 20;
+constexpr bigtime_t kWindowCloseRetryDelay = 100000;
 
 // Every character code below 128 ends a word except letters, digits and the
 // four characters that occur inside words: ' - $ .
@@ -59,6 +66,7 @@ CWKApp::CWKApp()
 }
 
 CWKApp::~CWKApp() {
+    CloseWindows();
     if (m_SettingsHaveChanged)
         LoadSaveSettings(false);
 
@@ -72,6 +80,15 @@ CWKApp::~CWKApp() {
     g_BusyCursor = nullptr;
 }
 
+void CWKApp::CloseWindows() {
+    // Asks each window to quit; a window busy in its thread is asked again.
+    for (int attempt = 0; attempt < kWindowCloseAttempts; attempt++) {
+        if (BApplication::QuitRequested())
+            return;
+        snooze(kWindowCloseRetryDelay);
+    }
+}
+
 void CWKApp::LoadBusyCursor() {
     size_t size = 0;
     const void* data = AppResources()->LoadResource(kCursorType, "Busy Cursor", &size);
@@ -80,15 +97,34 @@ void CWKApp::LoadBusyCursor() {
 }
 
 void CWKApp::ReadyToRun() {
+    // The pulses come first: they are what ends the program when the
+    // interface cannot be set up.
     SetPulseRate(kPulseRate);
+    if (!MeasureControlMetrics()) {
+        g_QuitCountdown = 0;
+        return;
+    }
     // In command-line mode the program quits once the command looper has
-    // done its work. A start without arguments serves until told to quit.
-    // The command looper may have started the countdown for "quit" already;
-    // only an idle countdown is set.
+    // done its work; the command looper may have started the countdown for
+    // "quit" already, so only an idle countdown is set.
     if (g_CommandLineMode) {
         int32 idle = -1;
         g_QuitCountdown.compare_exchange_strong(idle, 0);
+        return;
     }
+    OpenDatabaseWindow();
+}
+
+void CWKApp::OpenDatabaseWindow() {
+    auto* window = new (std::nothrow) DatabaseWindow();
+    if (window == nullptr || window->InitCheck() != B_OK) {
+        if (window != nullptr)
+            window->Quit();
+        DisplayErrorMessage("Unable to create window.");
+        g_QuitCountdown = 0;
+        return;
+    }
+    window->Show();
 }
 
 void CWKApp::Pulse() {
