@@ -1,11 +1,13 @@
 // The window's place in the program's life: ReadyToRun opens it in window
-// mode only, and closing it starts the quit countdown.
+// mode only, closing it starts the quit countdown, and the wheel turned
+// over it scrolls the words.
 #include "WindowTestFixture.h"
 
 #include "ControlMetrics.h"
 #include "ControlsView.h"
 #include "DatabaseWindow.h"
 #include "Globals.h"
+#include "WordsView.h"
 
 using messaging_test::WaitUntil;
 
@@ -50,4 +52,30 @@ TEST_F(WindowLifecycleTest, ClosingTheWindowStartsTheQuitCountdown) {
         return windows == 0;
     }));
     WithApp([] { g_QuitCountdown = -1; });
+}
+
+TEST_F(WindowLifecycleTest, TheWheelTurnedOverTheWindowScrollsTheWords) {
+    Start();
+    BMessage create(B_CREATE_PROPERTY);
+    create.AddSpecifier("DatabaseFile");
+    Command(create);
+    BMessage whole(B_SET_PROPERTY);
+    whole.AddSpecifier("TokenizeMode");
+    whole.AddString("data", "Whole");
+    Command(whole);
+    BMessage train(B_SET_PROPERTY);
+    train.AddSpecifier("SpamString");
+    train.AddString("data", "alpha beta gamma delta");
+    Command(train);
+
+    std::string before;
+    WithWindow([&] { before = Window()->m_WordsViewPntr->FirstDisplayedWord(); });
+    BMessage wheel(B_MOUSE_WHEEL_CHANGED);
+    wheel.AddFloat("be:wheel_delta_y", 1);
+    ASSERT_EQ(Window()->PostMessage(&wheel, Window()), B_OK);
+    EXPECT_TRUE(WaitUntil([&] {
+        std::string now;
+        WithWindow([&] { now = Window()->m_WordsViewPntr->FirstDisplayedWord(); });
+        return now != before;
+    }));
 }
