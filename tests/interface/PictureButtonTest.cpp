@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using BPrivate::InterfaceThread;
 using BPrivate::ViewAccess;
@@ -105,6 +106,34 @@ TEST_F(PictureButtonTest, FollowsANewViewColour) {
     const QImage image = Grab();
     EXPECT_EQ(image.pixel(0, 0), qRgb(10, 20, 30));
     EXPECT_EQ(image.pixel(6, 12), Rgb(kBlack));
+}
+
+TEST(TwoStatePictureButtonTest, AClickTogglesTheValueAndTheOnPictureStaysWhileOn) {
+    TestWindow window(BRect(100, 100, 299, 199));
+    Inbox* inbox = new Inbox;
+    std::unique_ptr<BPicture> off = Record(kBlack);
+    std::unique_ptr<BPicture> on = Record(kGrey);
+    auto* button = new BPictureButton(BRect(0, 0, 13, 27), "toggle", off.get(), on.get(),
+                                      new BMessage(kLineUp), B_TWO_STATE_BUTTON);
+    button->SetTarget(BMessenger(inbox));
+    window.Locked([button](BWindow* shown) {
+        shown->AddChild(button);
+        shown->Show();
+    });
+    std::vector<QRgb> drawn;
+    for (int click = 0; click < 2; click++) {
+        InterfaceThread::Call([&] {
+            QWidget* widget = ViewAccess::Widget(button);
+            QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(6, 12));
+            drawn.push_back(widget->grab().toImage().pixel(6, 12));
+        });
+        ASSERT_EQ(inbox->WaitFor(size_t(click) + 1).size(), size_t(click) + 1);
+        int32 value = -1;
+        window.Locked([&](BWindow*) { value = button->Value(); });
+        EXPECT_EQ(value, click == 0 ? B_CONTROL_ON : B_CONTROL_OFF);
+    }
+    EXPECT_EQ(drawn, (std::vector<QRgb>{Rgb(kGrey), Rgb(kBlack)}));
+    inbox->Close();
 }
 
 } // namespace
