@@ -38,7 +38,7 @@ constexpr uint32 kResizing = B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP;
 constexpr uint32 kFlags = B_WILL_DRAW | B_PULSE_NEEDED | B_NAVIGABLE_JUMP | B_FRAME_EVENTS;
 constexpr uint32 kControlFlags = B_WILL_DRAW | B_NAVIGABLE;
 constexpr bigtime_t kPollInterval = 200000;
-constexpr bigtime_t kNameLockTimeout = 100000;
+constexpr bigtime_t kAppLockTimeout = 100000;
 constexpr bigtime_t kDatabaseNameTimeout = 5000000;
 
 // The start values of the caches: no mode, and numbers unlikely enough that
@@ -152,7 +152,7 @@ struct ControlsView::ServerState {
     // the time-out.
     bool Read() {
         auto* app = dynamic_cast<CWKApp*>(be_app);
-        if (app == nullptr || app->LockWithTimeout(kNameLockTimeout) != B_OK)
+        if (app == nullptr || app->LockWithTimeout(kAppLockTimeout) != B_OK)
             return false;
         serverMode = g_ServerMode;
         purgeAge = app->m_PurgeAge;

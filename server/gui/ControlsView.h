@@ -1,7 +1,8 @@
 // ControlsView: the top of the main window, with every setting, the three
 // totals and the command buttons. Each change the user makes becomes a
 // scripting command for the application; changes made anywhere show up
-// because the view polls the application's fields on its pulses and rewrites
+// because the view polls the application's fields on its pulses (read
+// together under the application's lock, taken with a time-out) and rewrites
 // each control whose value differs from the one it last showed.
 #pragma once
 
