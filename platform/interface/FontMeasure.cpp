@@ -8,6 +8,8 @@
 #include <QFontMetricsF>
 #include <QImage>
 
+#include <optional>
+
 namespace BPrivate {
 
 namespace {
@@ -24,7 +26,15 @@ const QFont& GeneralFont() {
     return font;
 }
 
-QFontMetricsF MetricsOf(const BFont& font) {
+// A font and its metrics, kept for the last size a thread asked for, since a
+// view's Draw measures many strings in one font.
+struct MeasuredFont {
+    float size;
+    QFont font;
+    QFontMetricsF metrics;
+};
+
+const MeasuredFont& Measured(float size) {
     // One device a thread: a paint device is not shared between threads.
     thread_local QImage device = [] {
         QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
@@ -32,26 +42,30 @@ QFontMetricsF MetricsOf(const BFont& font) {
         image.setDotsPerMeterY(FontMeasure::kDotsPerMeter);
         return image;
     }();
-    return QFontMetricsF(FontMeasure::QtFont(font), &device);
+    thread_local std::optional<MeasuredFont> last;
+    if (!last || last->size != size) {
+        QFont font = GeneralFont();
+        font.setPointSizeF(size);
+        last.emplace(MeasuredFont{size, font, QFontMetricsF(font, &device)});
+    }
+    return *last;
 }
 
 } // namespace
 
 QFont FontMeasure::QtFont(const BFont& font) {
-    QFont qtFont = GeneralFont();
-    qtFont.setPointSizeF(font.Size());
-    return qtFont;
+    return Measured(font.Size()).font;
 }
 
 float FontMeasure::StringWidth(const BFont& font, const char* string) {
     if (string == nullptr || *string == '\0') {
         return 0.0f;
     }
-    return float(MetricsOf(font).horizontalAdvance(QString::fromUtf8(string)));
+    return float(Measured(font.Size()).metrics.horizontalAdvance(QString::fromUtf8(string)));
 }
 
 font_height FontMeasure::Height(const BFont& font) {
-    const QFontMetricsF metrics = MetricsOf(font);
+    const QFontMetricsF& metrics = Measured(font.Size()).metrics;
     return {float(metrics.ascent()), float(metrics.descent()), float(metrics.leading())};
 }
 

@@ -115,16 +115,16 @@ bool BWindow::IsHidden() const {
     return m_State->hidden;
 }
 
+// A hidden window keeps the state until Show, so that a window minimized
+// before it is shown appears minimized.
 void BWindow::Minimize(bool minimize) {
     InterfaceThread::Call([&] {
         if (m_State->widget == nullptr) {
             return;
         }
-        if (minimize) {
-            m_State->widget->showMinimized();
-        } else if (!m_State->hidden) {
-            m_State->widget->showNormal();
-        }
+        const Qt::WindowStates states = m_State->widget->windowState();
+        m_State->widget->setWindowState(minimize ? states | Qt::WindowMinimized
+                                                 : states & ~Qt::WindowMinimized);
     });
 }
 

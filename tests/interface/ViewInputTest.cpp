@@ -209,7 +209,8 @@ TEST_F(InputTest, TheFocusMovesBetweenViewsWithoutLoops) {
         EXPECT_EQ(window->CurrentFocus(), nullptr);
     });
     OnWidget(m_Parent, [&](QWidget*) {
-        EXPECT_EQ(WindowAccess::Widget(m_Window.Get())->focusWidget(), nullptr);
+        QWidget* top = WindowAccess::Widget(m_Window.Get());
+        EXPECT_EQ(top->focusWidget(), top) << "Qt must not hand the focus on by itself";
     });
 }
 

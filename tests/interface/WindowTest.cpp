@@ -115,6 +115,20 @@ TEST(WindowTest, AControlGivesItsOwnWidget) {
     });
 }
 
+// As a server's window does: minimized when made, then shown.
+TEST(WindowTest, AWindowMinimizedBeforeShowAppearsMinimized) {
+    TestWindow window(BRect(0, 0, 199, 99));
+    window.Locked([](BWindow* w) {
+        w->Minimize(true);
+        EXPECT_TRUE(w->IsMinimized());
+        EXPECT_TRUE(w->IsHidden());
+    });
+    InterfaceThread::Call([&] { EXPECT_FALSE(WindowAccess::Widget(window.Get())->isVisible()); });
+    window.Show();
+    window.Locked([](BWindow* w) { EXPECT_TRUE(w->IsMinimized()); });
+    InterfaceThread::Call([&] { EXPECT_TRUE(WindowAccess::Widget(window.Get())->isVisible()); });
+}
+
 TEST(WindowTest, HidesMinimizesAndRetitles) {
     TestWindow window(BRect(0, 0, 199, 99));
     window.Show();
