@@ -12,11 +12,9 @@
 
 BControl::BControl(BRect frame, const char* name, const char* label, BMessage* message,
                    uint32 resizingMode, uint32 flags)
-    : BView(frame, name, resizingMode, flags), m_Label(label), m_Message(message) {}
+    : BView(frame, name, resizingMode, flags), m_Label(label), m_Invoker(message) {}
 
-BControl::~BControl() {
-    delete m_Message;
-}
+BControl::~BControl() = default;
 
 void BControl::SetLabel(const char* label) {
     m_Label.SetTo(label);
@@ -34,34 +32,27 @@ void BControl::SetEnabled(bool enabled) {
 }
 
 void BControl::SetMessage(BMessage* message) {
-    if (message != m_Message) {
-        delete m_Message;
-        m_Message = message;
-    }
+    m_Invoker.SetMessage(message);
 }
 
 uint32 BControl::Command() const {
-    return m_Message != nullptr ? m_Message->what : 0;
+    return m_Invoker.Command();
 }
 
 status_t BControl::SetTarget(const BHandler* handler, const BLooper* looper) {
-    return m_Target.Set(handler, looper);
+    return m_Invoker.SetTarget(handler, looper);
 }
 
 status_t BControl::SetTarget(BMessenger messenger) {
-    return m_Target.Set(std::move(messenger));
+    return m_Invoker.SetTarget(std::move(messenger));
 }
 
 BMessenger BControl::Messenger() const {
-    return m_Target.Resolve(BMessenger(Window()));
+    return m_Invoker.Messenger(BMessenger(Window()));
 }
 
 status_t BControl::Invoke(BMessage* message) {
-    const BMessage* sent = message != nullptr ? message : m_Message;
-    if (sent == nullptr) {
-        return B_BAD_VALUE;
-    }
-    return m_Target.Invoke(*sent, this, BMessenger(Window()));
+    return m_Invoker.Invoke(message, this, BMessenger(Window()));
 }
 
 void BControl::MessageReceived(BMessage* message) {

@@ -5,7 +5,7 @@
 // then takes the new value (SetValue without sending) and calls Invoke.
 #pragma once
 
-#include "InvokeTarget.h"
+#include "Invoker.h"
 #include "View.h"
 
 #include <Messenger.h>
@@ -29,7 +29,7 @@ public:
 
     // The message that Invoke sends, replaced (and the old one deleted).
     void SetMessage(BMessage* message);
-    BMessage* Message() const { return m_Message; }
+    BMessage* Message() const { return m_Invoker.Message(); }
     uint32 Command() const;
     // The target: a handler (in its looper) or a messenger. Without one,
     // the control's window is the target.
@@ -63,6 +63,5 @@ private:
     BString m_Label;
     int32 m_Value = 0;
     bool m_Enabled = true;
-    BMessage* m_Message = nullptr;
-    BPrivate::InvokeTarget m_Target;
+    BPrivate::Invoker m_Invoker;
 };

@@ -7,10 +7,10 @@
 #include <Window.h>
 
 BMenuItem::BMenuItem(const char* label, BMessage* message, char shortcut, uint32 modifiers)
-    : m_Label(label), m_Message(message), m_Shortcut(shortcut), m_Modifiers(modifiers) {}
+    : m_Label(label), m_Invoker(message), m_Shortcut(shortcut), m_Modifiers(modifiers) {}
 
 BMenuItem::BMenuItem(BMenu* submenu, BMessage* message)
-    : m_Label(submenu != nullptr ? submenu->Name() : ""), m_Message(message), m_Submenu(submenu) {
+    : m_Label(submenu != nullptr ? submenu->Name() : ""), m_Invoker(message), m_Submenu(submenu) {
     if (m_Submenu != nullptr) {
         m_Submenu->m_Superitem = this;
     }
@@ -18,7 +18,6 @@ BMenuItem::BMenuItem(BMenu* submenu, BMessage* message)
 
 BMenuItem::~BMenuItem() {
     delete m_Submenu;
-    delete m_Message;
 }
 
 void BMenuItem::SetLabel(const char* label) {
@@ -47,36 +46,28 @@ char BMenuItem::Shortcut(uint32* modifiers) const {
 }
 
 void BMenuItem::SetMessage(BMessage* message) {
-    if (message != m_Message) {
-        delete m_Message;
-        m_Message = message;
-    }
+    m_Invoker.SetMessage(message);
 }
 
 uint32 BMenuItem::Command() const {
-    return m_Message != nullptr ? m_Message->what : 0;
+    return m_Invoker.Command();
 }
 
 status_t BMenuItem::SetTarget(const BHandler* handler, const BLooper* looper) {
-    return m_Target.Set(handler, looper);
+    return m_Invoker.SetTarget(handler, looper);
 }
 
 status_t BMenuItem::SetTarget(BMessenger messenger) {
-    return m_Target.Set(std::move(messenger));
+    return m_Invoker.SetTarget(std::move(messenger));
 }
 
 BMessenger BMenuItem::Messenger() const {
-    return m_Target.Resolve(WindowMessenger());
+    return m_Invoker.Messenger(WindowMessenger());
 }
 
 status_t BMenuItem::Invoke(BMessage* message) {
-    const BMessage* sent = message != nullptr ? message : m_Message;
-    if (sent == nullptr) {
-        return B_BAD_VALUE;
-    }
-    BMessage copy(*sent);
-    copy.AddInt32("index", m_Menu != nullptr ? m_Menu->IndexOf(this) : -1);
-    return m_Target.Invoke(copy, this, WindowMessenger());
+    return m_Invoker.Invoke(message, this, WindowMessenger(),
+                            m_Menu != nullptr ? m_Menu->IndexOf(this) : -1);
 }
 
 // The window of the bar at the top of the item's menus.

@@ -3,7 +3,7 @@
 // (in a radio-mode menu) and invokes it, in the window's thread.
 #pragma once
 
-#include "InvokeTarget.h"
+#include "Invoker.h"
 
 #include <String.h>
 #include <SupportDefs.h>
@@ -33,7 +33,7 @@ public:
     void SetEnabled(bool enabled);
     bool IsEnabled() const { return m_Enabled; }
     char Shortcut(uint32* modifiers = nullptr) const;
-    BMessage* Message() const { return m_Message; }
+    BMessage* Message() const { return m_Invoker.Message(); }
     void SetMessage(BMessage* message); // replaces (and deletes) the old one
     uint32 Command() const;
 
@@ -57,12 +57,11 @@ private:
     BMessenger WindowMessenger() const;
 
     BString m_Label;
-    BMessage* m_Message = nullptr;
+    BPrivate::Invoker m_Invoker;
     char m_Shortcut = 0;
     uint32 m_Modifiers = 0;
     bool m_Marked = false;
     bool m_Enabled = true;
-    BPrivate::InvokeTarget m_Target;
     BMenu* m_Menu = nullptr;
     BMenu* m_Submenu = nullptr;
 };
