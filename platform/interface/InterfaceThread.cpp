@@ -7,6 +7,7 @@
 #include <AppCursor.h>
 
 #include <QApplication>
+#include <QPixmapCache>
 #include <QPointingDevice>
 #include <QSocketNotifier>
 
@@ -103,6 +104,12 @@ void InterfaceThread::Main(std::promise<void>& started) {
     // QApplication's end needs that list: make it now, so it outlives us.
     QPointingDevice::primaryPointingDevice();
     QInputDevice::primaryKeyboard();
+    // Likewise Qt's pixmap cache, which icons and styles fill: made now (a
+    // look-up makes it), it ends after us; emptied below before the thread
+    // ends, it then has no timer left that the main thread would have to stop
+    // (making Qt adopt that thread for good).
+    QPixmap unused;
+    QPixmapCache::find(QString(), &unused);
     // The calls run from posted events rather than from the notifier itself,
     // since a notifier is not dispatched again while its handler runs.
     QSocketNotifier wakeUp(m_WakeUp, QSocketNotifier::Read);
@@ -118,6 +125,7 @@ void InterfaceThread::Main(std::promise<void>& started) {
     InstallCursorHandler();
     started.set_value();
     QApplication::exec();
+    QPixmapCache::clear();
 }
 
 bool InterfaceThread::Call(const std::function<void()>& call) {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -18,6 +19,13 @@ namespace interface_test {
 
 // Long enough for any wait that is to succeed on a loaded machine.
 constexpr auto kPatience = std::chrono::seconds(10);
+
+// Runs make in a thread of its own and returns what it made. Qt adopts any
+// thread that makes one of its objects (a picture makes one), and the main
+// thread, adopted, is never given back at exit: the leak checker would see it.
+template <typename Make> auto InOtherThread(Make make) {
+    return std::async(std::launch::async, make).get();
+}
 
 // Waits until ready() holds, checking it on the interface thread; whether it
 // came to hold in time.

@@ -43,11 +43,13 @@ QRgb Rgb(rgb_color colour) {
 class PictureButtonTest : public testing::Test {
 protected:
     PictureButtonTest() {
-        // The button copies the pictures: the originals go at once.
-        std::unique_ptr<BPicture> off = Record(kBlack);
-        std::unique_ptr<BPicture> on = Record(kGrey);
-        m_Button = new BPictureButton(BRect(20, 10, 33, 37), "Up Line", off.get(), on.get(),
+        m_Button = interface_test::InOtherThread([] {
+            // The button copies the pictures: the originals go at once.
+            std::unique_ptr<BPicture> off = Record(kBlack);
+            std::unique_ptr<BPicture> on = Record(kGrey);
+            return new BPictureButton(BRect(20, 10, 33, 37), "Up Line", off.get(), on.get(),
                                       new BMessage(kLineUp));
+        });
         m_Button->SetTarget(m_Target);
         m_Window.Locked([this](BWindow* window) {
             window->AddChild(m_Button);
@@ -111,10 +113,12 @@ TEST_F(PictureButtonTest, FollowsANewViewColour) {
 TEST(TwoStatePictureButtonTest, AClickTogglesTheValueAndTheOnPictureStaysWhileOn) {
     TestWindow window(BRect(100, 100, 299, 199));
     Inbox* inbox = new Inbox;
-    std::unique_ptr<BPicture> off = Record(kBlack);
-    std::unique_ptr<BPicture> on = Record(kGrey);
-    auto* button = new BPictureButton(BRect(0, 0, 13, 27), "toggle", off.get(), on.get(),
-                                      new BMessage(kLineUp), B_TWO_STATE_BUTTON);
+    auto* button = interface_test::InOtherThread([] {
+        std::unique_ptr<BPicture> off = Record(kBlack);
+        std::unique_ptr<BPicture> on = Record(kGrey);
+        return new BPictureButton(BRect(0, 0, 13, 27), "toggle", off.get(), on.get(),
+                                  new BMessage(kLineUp), B_TWO_STATE_BUTTON);
+    });
     button->SetTarget(BMessenger(inbox));
     window.Locked([button](BWindow* shown) {
         shown->AddChild(button);
