@@ -109,7 +109,7 @@ bool IsPrintable(char byte) {
 }
 
 // Copies a word into the start text, cut to the room there is.
-void CopyStartText(char (&target)[WordsView::kMaxWordLength + 1], const char* text) {
+void CopyStartText(char (&target)[g_MaxWordLength + 1], const char* text) {
     snprintf(target, sizeof(target), "%s", text);
 }
 
@@ -346,7 +346,7 @@ void WordsView::KeyDown(const char* bytes, int32 numBytes) {
 void WordsView::TypeAhead(const char* text, size_t length, bigtime_t now) {
     if (now - m_LastTimeKeyPressed > kTypeAheadInterval)
         CopyStartText(m_FirstDisplayedWord, text);
-    else if (strlen(m_FirstDisplayedWord) + length <= kMaxWordLength)
+    else if (strlen(m_FirstDisplayedWord) + length <= g_MaxWordLength)
         strcat(m_FirstDisplayedWord, text);
     Invalidate();
 }

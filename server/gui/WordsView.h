@@ -10,6 +10,7 @@
 // but never blocks it for long. It never changes the database itself.
 #pragma once
 
+#include "WordSet.h"
 #include "WordStore.h"
 
 #include <Font.h>
@@ -48,9 +49,6 @@ public:
     // was typed.
     const char* FirstDisplayedWord() const { return m_FirstDisplayedWord; }
 
-    // Words hold at most this many bytes, and so does the start text.
-    static constexpr size_t kMaxWordLength = 50;
-
 private:
     // What every row of one Draw is measured against: the totals, the ages
     // and the columns.
@@ -80,7 +78,7 @@ private:
     uint32 m_CachedTotalGenuineMessages = 0;
     uint32 m_CachedTotalSpamMessages = 0;
     uint32 m_CachedWordCount = 0;
-    char m_FirstDisplayedWord[kMaxWordLength + 1] = "a";
+    char m_FirstDisplayedWord[g_MaxWordLength + 1] = "a"; // holds any word
     rgb_color m_FocusedColour = {255, 255, 255, 255};
     bigtime_t m_LastTimeKeyPressed = 0;
     float m_LineHeight = 0;

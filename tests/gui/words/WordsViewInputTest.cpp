@@ -153,13 +153,16 @@ TEST_F(WordsViewInputTest, TheArrowButtonsStandInTheStripAndFollowItsEdges) {
 }
 
 // The "off" picture: the arrow filled in black with a grey outline, on the
-// view's colour.
-TEST_F(WordsViewInputTest, TheArrowsAreDrawnInBlackOnTheViewColour) {
+// view's colour; the "on" picture while the button is held: the arrow in
+// grey.
+TEST_F(WordsViewInputTest, TheArrowsAreDrawnInBlackAndWhileHeldInGrey) {
     QWidget* widget = WidgetOf(ViewNamed("Up Line"));
+    rgb_color background;
+    InWindow([&] { background = m_View->ViewColor(); });
     QImage image;
     InterfaceThread::Call([&] { image = widget->grab().toImage(); });
     EXPECT_EQ(words_test::PixelAt(image, 8, 20), (rgb_color{0, 0, 0, 255})); // in the shaft
-    EXPECT_EQ(words_test::PixelAt(image, 1, 25), (rgb_color{245, 245, 255, 255}));
+    EXPECT_EQ(words_test::PixelAt(image, 1, 25), background);
     // The outline along the arrow head's lower edge, perhaps blended.
     bool outlined = false;
     for (int x = 0; x < image.width(); x++) {
@@ -168,6 +171,14 @@ TEST_F(WordsViewInputTest, TheArrowsAreDrawnInBlackOnTheViewColour) {
                     pixel.red < 230;
     }
     EXPECT_TRUE(outlined);
+
+    InterfaceThread::Call([&] {
+        QTest::mousePress(widget, Qt::LeftButton, {}, QPoint(8, 20));
+        image = widget->grab().toImage();
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(8, 20));
+    });
+    EXPECT_EQ(words_test::PixelAt(image, 8, 20), (rgb_color{128, 128, 128, 255}));
+    EXPECT_EQ(words_test::PixelAt(image, 1, 25), background);
 }
 
 // Lines move one word, pages PageSize() words; neither moves before the
