@@ -7,14 +7,16 @@ set -euo pipefail
 # them) and libFuzzer; clang-format and git check the formatting. Qt 6
 # Widgets draws the interface kit (qt6-qpa-plugins holds the X11 and Wayland
 # platforms, DejaVu a font for it); Xvfb and xauth give it a display for
-# screenshots (the tests themselves run on Qt's offscreen platform).
+# screenshots (the tests themselves run on Qt's offscreen platform), on which
+# xdotool drives the window in the end-to-end test and ImageMagick's import
+# takes the screenshot.
 packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config clang-format git
     googletest libgtest-dev libgmock-dev libbenchmark-dev libgmime-3.0-dev
     attr
     bogofilter
     hyperfine
-    qt6-base-dev qt6-qpa-plugins fonts-dejavu-core xvfb xauth
+    qt6-base-dev qt6-qpa-plugins fonts-dejavu-core xvfb xauth xdotool imagemagick
 )
 
 missing=()

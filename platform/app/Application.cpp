@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "AppCursor.h"
 #include "AppDefs.h"
 #include "AppRegistration.h"
 #include "AppSignature.h"
@@ -11,6 +12,7 @@
 #include "MessageQueue.h"
 #include "PropertyInfo.h"
 #include "PulseTimer.h"
+#include "Resources.h"
 #include "ScriptingReplies.h"
 #include "TerminationSignals.h"
 #include "WindowRegistry.h"
@@ -216,6 +218,17 @@ void BApplication::SetPulseRate(bigtime_t rate) {
     m_PulseRate = rate > 0 ? std::max(rate, kShortestPulseRate) : 0;
     if (m_PulseRate > 0)
         m_PulseTimer = std::make_unique<BPrivate::PulseTimer>(this, m_PulseRate);
+}
+
+// The cursor and the resources.
+
+void BApplication::SetCursor(const BCursor* cursor, bool) {
+    BPrivate::AppCursor::Set(cursor);
+}
+
+BResources* BApplication::AppResources() {
+    static BResources resources;
+    return &resources;
 }
 
 void BApplication::MessageReceived(BMessage* message) {

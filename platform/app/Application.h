@@ -3,6 +3,7 @@
 // enforces single launch across processes.
 #pragma once
 
+#include "Cursor.h"
 #include "Looper.h"
 #include "Messenger.h"
 
@@ -14,6 +15,8 @@ namespace BPrivate {
 class AppRegistration;
 class PulseTimer;
 } // namespace BPrivate
+
+class BResources;
 
 class BApplication : public BLooper {
 public:
@@ -58,6 +61,15 @@ public:
     // B_PULSE is sent to the application at this interval once it is set;
     // 0 stops it.
     void SetPulseRate(bigtime_t rate);
+
+    // The cursor and the resources.
+    // Shows cursor over the program's windows (null or
+    // B_CURSOR_SYSTEM_DEFAULT: the system's own). Never waits, whatever sync
+    // says, and never starts the interface kit: before it runs the cursor is
+    // only recorded.
+    void SetCursor(const BCursor* cursor, bool sync = true);
+    // The program's resources (Resources.h).
+    static BResources* AppResources();
 
     void MessageReceived(BMessage* message) override;
     void DispatchMessage(BMessage* message, BHandler* handler) override;

@@ -5,6 +5,7 @@
 // then takes the new value (SetValue without sending) and calls Invoke.
 #pragma once
 
+#include "Invoker.h"
 #include "View.h"
 
 #include <Messenger.h>
@@ -28,7 +29,7 @@ public:
 
     // The message that Invoke sends, replaced (and the old one deleted).
     void SetMessage(BMessage* message);
-    BMessage* Message() const { return m_Message; }
+    BMessage* Message() const { return m_Invoker.Message(); }
     uint32 Command() const;
     // The target: a handler (in its looper) or a messenger. Without one,
     // the control's window is the target.
@@ -40,17 +41,27 @@ public:
     // without waiting.
     virtual status_t Invoke(BMessage* message = nullptr);
 
+    // The widget's report of what the user did: the new value (when it
+    // sends one) is taken, then the message invoked.
+    void MessageReceived(BMessage* message) override;
+
 protected:
+    // Takes the parent's view colour, as the control draws on it.
     void AttachedToWindow() override;
     // For subclasses: the label, value or enabled state changed, so the
-    // widget must show it; called on the interface thread.
+    // widget must show it; called on the interface thread, and by the
+    // subclass's CreateWidget for the widget it makes.
     virtual void UpdateWidget(QWidget* widget);
+    // The size hint of a widget made as CreateWidget makes it, as a
+    // preferred size (one less than the pixel count, as the frame's edges
+    // are inclusive).
+    void GetWidgetSize(float* width, float* height);
+    // Shows the control's state on its widget, when it has one.
+    void ShowOnWidget();
 
 private:
     BString m_Label;
     int32 m_Value = 0;
     bool m_Enabled = true;
-    BMessage* m_Message = nullptr;
-    BMessenger m_Messenger;
-    const BHandler* m_TargetHandler = nullptr;
+    BPrivate::Invoker m_Invoker;
 };

@@ -1,12 +1,19 @@
 // The interface thread and its QApplication; see InterfaceThread.h.
 #include "InterfaceThread.h"
 
+#include "CursorDisplay.h"
+#include "WindowIcon.h"
+
+#include <AppCursor.h>
+
 #include <QApplication>
+#include <QPixmapCache>
 #include <QPointingDevice>
 #include <QSocketNotifier>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -72,6 +79,7 @@ InterfaceThread::InterfaceThread()
 }
 
 InterfaceThread::~InterfaceThread() {
+    AppCursor::SetHandler({});
     QMetaObject::invokeMethod(
         m_Application, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
     m_Thread.join();
@@ -96,6 +104,12 @@ void InterfaceThread::Main(std::promise<void>& started) {
     // QApplication's end needs that list: make it now, so it outlives us.
     QPointingDevice::primaryPointingDevice();
     QInputDevice::primaryKeyboard();
+    // Likewise Qt's pixmap cache, which icons and styles fill: made now (a
+    // look-up makes it), it ends after us; emptied below before the thread
+    // ends, it then has no timer left that the main thread would have to stop
+    // (making Qt adopt that thread for good).
+    QPixmap unused;
+    QPixmapCache::find(QString(), &unused);
     // The calls run from posted events rather than from the notifier itself,
     // since a notifier is not dispatched again while its handler runs.
     QSocketNotifier wakeUp(m_WakeUp, QSocketNotifier::Read);
@@ -107,8 +121,11 @@ void InterfaceThread::Main(std::promise<void>& started) {
     });
     m_Application = &application;
     m_ThreadId = std::this_thread::get_id();
+    WindowIcon::Install();
+    InstallCursorHandler();
     started.set_value();
     QApplication::exec();
+    QPixmapCache::clear();
 }
 
 bool InterfaceThread::Call(const std::function<void()>& call) {
@@ -120,21 +137,46 @@ bool InterfaceThread::Call(const std::function<void()>& call) {
         call();
         return true;
     }
-    QueuedCall queued{call, {}};
-    std::future<void> done = queued.done.get_future();
-    {
-        std::lock_guard lock(thread.m_Mutex);
-        thread.m_Calls.push_back(&queued);
-    }
-    WakeUp(thread.m_WakeUp);
-    done.wait();
+    std::promise<void> done;
+    std::future<void> ran = done.get_future();
+    thread.Queue({call, &done});
+    ran.wait();
     return true;
+}
+
+bool InterfaceThread::Post(std::function<void()> call) {
+    InterfaceThread& thread = Instance();
+    if (thread.m_WakeUp < 0) {
+        return false;
+    }
+    thread.Queue({std::move(call), nullptr});
+    return true;
+}
+
+void InterfaceThread::Queue(QueuedCall call) {
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Calls.push_back(std::move(call));
+    }
+    WakeUp(m_WakeUp);
+}
+
+// The handler runs in the thread that sets the cursor, so it only posts; it
+// must not reach Instance(), which is still being made when it first runs.
+void InterfaceThread::InstallCursorHandler() {
+    AppCursor::SetHandler([this](const BCursor* cursor) {
+        std::optional<BCursor> shown;
+        if (cursor != nullptr) {
+            shown = *cursor;
+        }
+        Queue({[shown] { CursorDisplay::Show(shown ? &*shown : nullptr); }, nullptr});
+    });
 }
 
 // Runs the next queued call, first posting a run for the one after it, so that
 // a call which opens a modal dialog (a nested event loop) lets later calls in.
 void InterfaceThread::RunQueuedCalls() {
-    QueuedCall* next = nullptr;
+    QueuedCall next{{}, nullptr};
     bool more = false;
     {
         std::lock_guard lock(m_Mutex);
@@ -144,15 +186,17 @@ void InterfaceThread::RunQueuedCalls() {
             }
             return;
         }
-        next = m_Calls.front();
+        next = std::move(m_Calls.front());
         m_Calls.pop_front();
         more = !m_Calls.empty();
     }
     if (more) {
         PostRun();
     }
-    next->call();
-    next->done.set_value();
+    next.call();
+    if (next.done != nullptr) {
+        next.done->set_value();
+    }
 }
 
 void InterfaceThread::PostRun() {

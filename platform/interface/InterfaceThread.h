@@ -33,6 +33,10 @@ public:
     // must not wait for another thread (see above). False, with call not run,
     // when the interface thread could not be started.
     static bool Call(const std::function<void()>& call);
+    // Queues call to run on the interface thread later and returns at once,
+    // even on the interface thread itself. False, with call dropped, when the
+    // interface thread could not be started.
+    static bool Post(std::function<void()> call);
     static bool IsCurrent();
 
 private:
@@ -41,16 +45,21 @@ private:
     InterfaceThread(const InterfaceThread&) = delete;
     InterfaceThread& operator=(const InterfaceThread&) = delete;
 
-    // A call waiting for the interface thread, and the caller's signal.
+    // A call waiting for the interface thread, and the caller's signal
+    // (none for a posted call).
     struct QueuedCall {
-        const std::function<void()>& call;
-        std::promise<void> done;
+        std::function<void()> call;
+        std::promise<void>* done;
     };
 
     static InterfaceThread& Instance();
     void Main(std::promise<void>& started);
     void RunQueuedCalls();
     void PostRun(); // on the interface thread
+    void Queue(QueuedCall call);
+    // On the interface thread as it starts: the application's cursor and
+    // window icon.
+    void InstallCursorHandler();
 
     std::string m_Platforms;
     // Both set by the interface thread before the constructor returns.
@@ -61,7 +70,7 @@ private:
     // hand over is guarded by primitives that the thread sanitizer sees.
     int m_WakeUp = -1;
     std::mutex m_Mutex;
-    std::deque<QueuedCall*> m_Calls;
+    std::deque<QueuedCall> m_Calls;
     bool m_Stopping = false;
     std::thread m_Thread;
 };

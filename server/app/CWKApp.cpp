@@ -1,20 +1,34 @@
 #include "CWKApp.h"
 
 #include "CommanderLooper.h"
+#include "ControlMetrics.h"
+#include "DatabaseWindow.h"
 #include "ErrorReporting.h"
 #include "ErrorText.h"
 #include "Globals.h"
 
+#include <Cursor.h>
 #include <FindDirectory.h>
+#include <OS.h>
+#include <Resources.h>
 
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <new>
 
 namespace {
 
 constexpr bigtime_t kPulseRate = 500000;
 constexpr int32 kQuitCountdownStart = 10;
+// The one-bit cursor layout: a header of four bytes, then 32 bytes of colour
+// and 32 of mask.
+constexpr size_t kCursorDataSize = 68;
+constexpr type_code kCursorType = FourCC('C', 'U', 'R', 'S');
+// How long the destructor keeps asking a busy window to close: a window that
+// waits for a person (an alert in its thread) is left after two seconds.
+constexpr int kWindowCloseAttempts = 20;
+constexpr bigtime_t kWindowCloseRetryDelay = 100000;
 
 // Every character code below 128 ends a word except letters, digits and the
 // four characters that occur inside words: ' - $ .
@@ -44,6 +58,7 @@ CWKApp::CWKApp()
         m_SettingsDirectoryPath.SetTo(".");
 
     BuildWordDelimiters(m_WordDelimiters);
+    LoadBusyCursor();
 
     // The smallest positive double times 2^112: small enough never to matter
     // in a product of probabilities, large enough to keep it from underflow.
@@ -51,6 +66,7 @@ CWKApp::CWKApp()
 }
 
 CWKApp::~CWKApp() {
+    CloseWindows();
     if (m_SettingsHaveChanged)
         LoadSaveSettings(false);
 
@@ -59,18 +75,56 @@ CWKApp::~CWKApp() {
     status_t status = SaveDatabaseIfNeeded(errorMessage);
     if (status != B_OK)
         DisplayErrorMessage(errorMessage, status, "Exiting Error");
+
+    delete g_BusyCursor;
+    g_BusyCursor = nullptr;
+}
+
+void CWKApp::CloseWindows() {
+    // Asks each window to quit; a window busy in its thread is asked again.
+    for (int attempt = 0; attempt < kWindowCloseAttempts; attempt++) {
+        if (BApplication::QuitRequested())
+            return;
+        snooze(kWindowCloseRetryDelay);
+    }
+}
+
+void CWKApp::LoadBusyCursor() {
+    size_t size = 0;
+    const void* data = AppResources()->LoadResource(kCursorType, "Busy Cursor", &size);
+    if (data != nullptr && size >= kCursorDataSize)
+        g_BusyCursor = new (std::nothrow) BCursor(data);
 }
 
 void CWKApp::ReadyToRun() {
+    // The pulses come first: they are what ends the program when the
+    // interface cannot be set up.
     SetPulseRate(kPulseRate);
+    if (!MeasureControlMetrics()) {
+        g_QuitCountdown = 0;
+        return;
+    }
     // In command-line mode the program quits once the command looper has
-    // done its work. A start without arguments serves until told to quit.
-    // The command looper may have started the countdown for "quit" already;
-    // only an idle countdown is set.
+    // done its work; the command looper may have started the countdown for
+    // "quit" already, so only an idle countdown is set.
     if (g_CommandLineMode) {
         int32 idle = -1;
         g_QuitCountdown.compare_exchange_strong(idle, 0);
+        return;
     }
+    OpenDatabaseWindow();
+}
+
+void CWKApp::OpenDatabaseWindow() {
+    auto* window = new (std::nothrow) DatabaseWindow();
+    if (window == nullptr || window->InitCheck() != B_OK) {
+        if (window != nullptr)
+            window->Quit();
+        DisplayErrorMessage("Unable to create window.");
+        g_QuitCountdown = 0;
+        return;
+    }
+    window->Show();
 }
 
 void CWKApp::Pulse() {

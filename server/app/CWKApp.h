@@ -117,4 +117,15 @@ public:
     // m_DatabaseFileName stays m_LockedDatabaseFileName.
     std::unique_ptr<BPrivate::FileLock> m_DatabaseLock;
     BString m_LockedDatabaseFileName;
+
+private:
+    // Windows still open when the message loop ended without a quit request
+    // (a termination signal ends it so) close before the fields they read
+    // go away.
+    void CloseWindows();
+    // The busy cursor from the program's resources into g_BusyCursor, when
+    // it is there and long enough.
+    void LoadBusyCursor();
+    // The main window, shown; on failure the program quits.
+    void OpenDatabaseWindow();
 };

@@ -22,22 +22,6 @@ constexpr double kPriorTimesStrength = 0.225;
 constexpr size_t kMaximumWordsUsed = 150;
 constexpr double kChiSquaredFactor = -2.0;
 
-// The number of messages of a class as a divisor: an empty class counts one.
-double TotalOrOne(uint32 total) {
-    return total != 0 ? double(total) : 1.0;
-}
-
-double WordProbability(const StatisticsStruct& statistics, double genuineTotal, double spamTotal) {
-    const double spamFraction = statistics.spamCount / spamTotal;
-    const double genuineFraction = statistics.genuineCount / genuineTotal;
-    const double fractionSum = spamFraction + genuineFraction;
-    const double raw = fractionSum > 0 ? spamFraction / fractionSum : 0.5;
-    // Summed as doubles: the two counts of a word read from a file may add up
-    // to more than 32 bits hold.
-    const double count = double(statistics.genuineCount) + double(statistics.spamCount);
-    return (kPriorTimesStrength + count * raw) / (kPriorStrength + count);
-}
-
 // The sums of ln p and ln(1 - p) over the words used. They are kept as
 // running products and only folded into logarithms when a product gets small
 // enough to risk underflow, and once at the end.
@@ -147,6 +131,21 @@ WordRecords FindWordRecords(const CWKApp& app, const WordSet& words) {
         records.push_back(found != app.m_WordMap.end() ? &found->second : nullptr);
     }
     return records;
+}
+
+double TotalOrOne(uint32 total) {
+    return total != 0 ? double(total) : 1.0;
+}
+
+double WordProbability(const StatisticsStruct& statistics, double genuineTotal, double spamTotal) {
+    const double spamFraction = statistics.spamCount / spamTotal;
+    const double genuineFraction = statistics.genuineCount / genuineTotal;
+    const double fractionSum = spamFraction + genuineFraction;
+    const double raw = fractionSum > 0 ? spamFraction / fractionSum : 0.5;
+    // Summed as doubles: the two counts of a word read from a file may add up
+    // to more than 32 bits hold.
+    const double count = double(statistics.genuineCount) + double(statistics.spamCount);
+    return (kPriorTimesStrength + count * raw) / (kPriorStrength + count);
 }
 
 status_t EvaluateWords(const CWKApp& app, const WordSet& words, const WordRecords& records,

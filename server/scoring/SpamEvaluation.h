@@ -25,6 +25,13 @@ struct WordAndRatioStruct {
     bool operator()(const WordAndRatioStruct& a, const WordAndRatioStruct& b) const;
 };
 
+// The number of messages of a class as a divisor: an empty class counts one.
+double TotalOrOne(uint32 total);
+
+// A word's spam probability from its counts and the two totals (each at
+// least one), leaning towards 0.5 for words seen rarely.
+double WordProbability(const StatisticsStruct& statistics, double genuineTotal, double spamTotal);
+
 // The probability that a chi-squared variable with the given even degrees of
 // freedom is at least chiSquared; -1.0 for odd degrees of freedom.
 double ChiSquaredProbability(double chiSquared, int degreesOfFreedom);

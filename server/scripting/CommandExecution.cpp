@@ -11,6 +11,7 @@
 #include "PropertyTable.h"
 
 #include <AppDefs.h>
+#include <Cursor.h>
 #include <Errors.h>
 #include <FormatText.h>
 #include <Message.h>
@@ -477,7 +478,9 @@ void CWKApp::ProcessScriptingMessage(BMessage* message, property_info* row) {
         g_QuitCountdown = -1;
         std::cerr << "Quit countdown aborted due to a scripting command arriving.\n";
     }
-    // The busy cursor belongs to the window; until there is one,
-    // g_BusyCursor stays null and commands run without it.
+    // Without a busy cursor resource g_BusyCursor is null, which shows the
+    // default cursor.
+    SetCursor(g_BusyCursor);
     ScriptingCommand(*this, message, *row).Run();
+    SetCursor(B_CURSOR_SYSTEM_DEFAULT);
 }

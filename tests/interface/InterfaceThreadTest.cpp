@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -77,4 +79,26 @@ TEST(InterfaceThreadTest, CallerHoldingItsLockIsServedWhileTheInterfaceThreadTri
     InterfaceThread::Call([&] { tried = looperLock.LockWithTimeout(20000); });
     EXPECT_EQ(tried, B_OK);
     InterfaceThread::Call([&] { looperLock.Unlock(); });
+}
+
+// A posted call runs later, after what was queued before it, and a post made
+// on the interface thread waits for nothing, not even for itself.
+TEST(InterfaceThreadTest, PostReturnsAtOnceAndRunsTheCallInOrder) {
+    std::vector<int> order; // touched only on the interface thread
+    std::promise<void> blocker;
+    std::shared_future<void> release = blocker.get_future().share();
+    // Holds the interface thread until the posts below are queued.
+    ASSERT_TRUE(InterfaceThread::Post([release] { release.wait(); }));
+    ASSERT_TRUE(InterfaceThread::Post([&order] { order.push_back(1); }));
+    ASSERT_TRUE(InterfaceThread::Post([&order] {
+        InterfaceThread::Post([&order] { order.push_back(3); });
+        order.push_back(2);
+    }));
+    blocker.set_value();
+    std::vector<int> seen;
+    for (int attempt = 0; attempt < 1000 && seen.size() < 3; attempt++) {
+        InterfaceThread::Call([&] { seen = order; });
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
 }
