@@ -22,7 +22,6 @@
 #include <QPolygonF>
 #include <QVariant>
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -112,8 +111,13 @@ void BView::MakeFocus(bool focus) {
     UpdateWidget([focus](QWidget* widget) {
         if (focus) {
             widget->setFocus(Qt::OtherFocusReason);
-        } else {
-            widget->clearFocus();
+            return;
+        }
+        // The Qt window takes the focus back, as it holds it while no view
+        // does; focus that Qt has moved elsewhere already stays there.
+        QWidget* held = widget->window()->focusWidget();
+        if (held == widget || widget->isAncestorOf(held)) {
+            widget->window()->setFocus(Qt::OtherFocusReason);
         }
     });
 }
@@ -297,13 +301,26 @@ void BView::GetFont(BFont* font) const {
     }
 }
 
+// While drawing, the drawing thread measures for itself, so that a Draw of
+// many strings makes no call to the interface thread. Elsewhere the font
+// measures on the interface thread: Qt keeps font caches for each thread
+// and frees them only when the thread ends, which the process's main thread
+// never does.
 float BView::StringWidth(const char* string) const {
-    return BPrivate::FontMeasure::StringWidth(m_Font, string);
+    if (m_Painter != nullptr) {
+        return BPrivate::FontMeasure::StringWidth(m_Font, string);
+    }
+    return m_Font.StringWidth(string);
 }
 
 void BView::GetFontHeight(font_height* height) const {
-    if (height != nullptr) {
+    if (height == nullptr) {
+        return;
+    }
+    if (m_Painter != nullptr) {
         *height = BPrivate::FontMeasure::Height(m_Font);
+    } else {
+        m_Font.GetHeight(height);
     }
 }
 
@@ -375,6 +392,9 @@ void BView::BeginPicture(BPicture* picture) {
         return;
     }
     EndPicture();
+    // A painter needs Qt's application, which a view outside a window may
+    // not have brought up yet.
+    InterfaceThread::Call([] {});
     *picture->m_Recording = QPicture();
     m_State->drawPainter = m_Painter;
     m_State->picturePainter = std::make_unique<QPainter>(picture->m_Recording.get());

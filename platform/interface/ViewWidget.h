@@ -20,7 +20,6 @@ public:
 
     // Shows image from now on; changed is what differs from the last one.
     void SetImage(const QImage& image, const QRegion& changed);
-    const QImage& Image() const { return m_Image; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -24,7 +24,8 @@ QImage Play(const BPicture& picture) {
     return image;
 }
 
-// Records a red square and a green triangle, in Draw or outside of it.
+// Records a red square, a green triangle and a black string, in Draw or
+// outside of it.
 void Record(BView* view, BPicture* picture) {
     view->BeginPicture(picture);
     view->SetHighColor(kRed);
@@ -32,6 +33,10 @@ void Record(BView* view, BPicture* picture) {
     view->SetHighColor(kGreen);
     const BPoint triangle[] = {BPoint(20, 20), BPoint(35, 20), BPoint(20, 35)};
     view->FillPolygon(triangle, 3);
+    view->SetHighColor(0, 0, 0);
+    view->SetDrawingMode(B_OP_OVER);
+    view->DrawString("HH", BPoint(0, 38));
+    view->SetDrawingMode(B_OP_COPY);
     EXPECT_EQ(view->EndPicture(), picture);
 }
 
@@ -51,6 +56,8 @@ private:
 
 } // namespace
 
+// Outside a window nothing may have brought Qt up yet (CTest runs each test
+// in a process of its own).
 TEST(PictureTest, RecordsDrawingOutsideAWindowAndPlaysItBack) {
     BView view(BRect(0, 0, 39, 39), "recorder", B_FOLLOW_NONE, 0);
     BPicture picture;
@@ -59,6 +66,7 @@ TEST(PictureTest, RecordsDrawingOutsideAWindowAndPlaysItBack) {
     EXPECT_EQ(played.pixel(5, 5), qRgb(255, 0, 0));
     EXPECT_EQ(played.pixel(22, 22), qRgb(0, 255, 0));
     EXPECT_EQ(played.pixel(15, 15), qRgb(255, 255, 255));
+    EXPECT_NE(played.copy(0, 28, 15, 12), Play(BPicture()).copy(0, 28, 15, 12)) << "the string";
 
     const BPicture copy(picture);
     EXPECT_EQ(Play(copy), played);

@@ -171,23 +171,30 @@ TEST_F(DrawingTest, TextTurnedByNinetyDegreesReadsUpwards) {
     EXPECT_FLOAT_EQ(pen.y, 90 - width);
 }
 
+// In Draw and outside of it, a view measures as its font does.
 TEST_F(DrawingTest, MeasuresAsTheFontDoes) {
-    Draw(nullptr);
-    BView* view = m_Window.Get()->ChildAt(0);
+    float inDraw = 0;
+    font_height heightInDraw = {};
+    DrawView* view = Draw([&](BView* v) {
+        inDraw = v->StringWidth("Genuine");
+        v->GetFontHeight(&heightInDraw);
+    });
+    EXPECT_FLOAT_EQ(inDraw, be_plain_font->StringWidth("Genuine"));
+    font_height fontHeight = {};
+    be_plain_font->GetHeight(&fontHeight);
+    EXPECT_FLOAT_EQ(heightInDraw.ascent, fontHeight.ascent);
+    EXPECT_FLOAT_EQ(heightInDraw.descent, fontHeight.descent);
     m_Window.Locked([&](BWindow*) {
-        EXPECT_FLOAT_EQ(view->StringWidth("Genuine"), be_plain_font->StringWidth("Genuine"));
+        EXPECT_FLOAT_EQ(view->StringWidth("Genuine"), inDraw);
         EXPECT_EQ(view->StringWidth(""), 0);
         EXPECT_EQ(view->StringWidth(nullptr), 0);
         font_height viewHeight = {};
-        font_height fontHeight = {};
         view->GetFontHeight(&viewHeight);
-        be_plain_font->GetHeight(&fontHeight);
         EXPECT_FLOAT_EQ(viewHeight.ascent, fontHeight.ascent);
-        EXPECT_FLOAT_EQ(viewHeight.descent, fontHeight.descent);
         BFont big;
         big.SetSize(24);
         view->SetFont(&big, B_FONT_SIZE);
-        EXPECT_GT(view->StringWidth("Genuine"), be_plain_font->StringWidth("Genuine") * 1.5f);
+        EXPECT_GT(view->StringWidth("Genuine"), inDraw * 1.5f);
     });
 }
 
@@ -256,4 +263,23 @@ TEST_F(DrawingTest, ATransparentViewIsNotFilled) {
         B_TRANSPARENT_COLOR);
     EXPECT_EQ(Pixel(view, 5, 5), Rgb(kRed));
     EXPECT_EQ(qAlpha(Pixel(view, 50, 50)), 0);
+}
+
+// A hidden view is not drawn; shown again, it is drawn whole.
+TEST_F(DrawingTest, AHiddenViewIsDrawnOnceShownAgain) {
+    DrawView* view = Draw(nullptr);
+    m_Window.Locked([&](BWindow*) {
+        view->Hide();
+        EXPECT_TRUE(view->IsHidden());
+        view->Invalidate();
+    });
+    ASSERT_TRUE(m_Window.Drawn());
+    EXPECT_EQ(view->Updates().size(), 1u);
+    BPrivate::InterfaceThread::Call(
+        [&] { EXPECT_FALSE(BPrivate::ViewAccess::Widget(view)->isVisible()); });
+    m_Window.Locked([&](BWindow*) { view->Show(); });
+    ASSERT_TRUE(m_Window.Drawn());
+    EXPECT_EQ(view->Updates(), (std::vector<BRect>{BRect(0, 0, 99, 99), BRect(0, 0, 99, 99)}));
+    BPrivate::InterfaceThread::Call(
+        [&] { EXPECT_TRUE(BPrivate::ViewAccess::Widget(view)->isVisible()); });
 }

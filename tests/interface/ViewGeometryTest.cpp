@@ -71,6 +71,10 @@ public:
         std::lock_guard guard(m_Mutex);
         m_Sizes.emplace_back(width, height);
     }
+    void FrameMoved(BPoint where) override {
+        std::lock_guard guard(m_Mutex);
+        m_Moves.push_back(where);
+    }
     void Draw(BRect updateRect) override {
         std::lock_guard guard(m_Mutex);
         m_Updates.push_back(updateRect);
@@ -78,6 +82,10 @@ public:
     std::vector<std::pair<float, float>> Sizes() {
         std::lock_guard guard(m_Mutex);
         return m_Sizes;
+    }
+    std::vector<BPoint> Moves() {
+        std::lock_guard guard(m_Mutex);
+        return m_Moves;
     }
     std::vector<BRect> TakeUpdates() {
         std::lock_guard guard(m_Mutex);
@@ -87,6 +95,7 @@ public:
 private:
     std::mutex m_Mutex;
     std::vector<std::pair<float, float>> m_Sizes;
+    std::vector<BPoint> m_Moves;
     std::vector<BRect> m_Updates;
 };
 
@@ -150,14 +159,21 @@ TEST(ViewGeometryTest, ResizeToResizesTheWindowAndItsViews) {
     auto* window = new SizeWindow(BRect(0, 0, 199, 99));
     TestWindow test(BRect(), window);
     auto* view = new SizeView(BRect(0, 0, 199, 99), "all", B_FOLLOW_ALL_SIDES, B_FRAME_EVENTS);
+    auto* corner = new SizeView(BRect(190, 90, 199, 99), "corner", B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM,
+                                B_FRAME_EVENTS);
     test.Locked([&](BWindow* w) {
         w->AddChild(view);
+        w->AddChild(corner);
         w->ResizeTo(299, 149);
         EXPECT_EQ(view->Frame(), BRect(0, 0, 299, 149));
+        EXPECT_EQ(corner->Frame(), BRect(290, 140, 299, 149));
         EXPECT_EQ(w->Frame().Width(), 299);
     });
     EXPECT_EQ(window->Sizes(), (std::vector<std::pair<float, float>>{{299, 149}}));
     EXPECT_EQ(view->Sizes(), (std::vector<std::pair<float, float>>{{299, 149}}));
+    EXPECT_TRUE(view->Moves().empty());
+    EXPECT_EQ(corner->Moves(), std::vector<BPoint>{BPoint(290, 140)});
+    EXPECT_TRUE(corner->Sizes().empty()) << "moved, not resized";
 }
 
 } // namespace

@@ -1,0 +1,14 @@
+// The thread sanitizer's view of Qt in the view tests. Qt is not built with
+// the sanitizer, so it cannot see Qt's own locks, and the memory that Qt's
+// painting threads hand one another (Qt paints large images in parallel)
+// looks unguarded. What Qt's libraries allocate, free and copy is left out;
+// every access of the kit's own code is still checked.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+extern "C" const char* __tsan_default_suppressions() {
+    return "called_from_lib:libQt6Core.so.6\n"
+           "called_from_lib:libQt6Gui.so.6\n"
+           "called_from_lib:libQt6Widgets.so.6\n";
+}
+#endif
+#endif
