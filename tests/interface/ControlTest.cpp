@@ -60,12 +60,8 @@ protected:
     // window handles what the widgets posted, then a marker follows.
     std::vector<BMessage> Received() {
         EXPECT_TRUE(m_Window.Drawn());
-        const size_t before = m_Inbox->WaitFor(0).size();
         m_Target.SendMessage(kMarker);
-        std::vector<BMessage> received = m_Inbox->WaitFor(before + 1);
-        EXPECT_EQ(received.back().what, kMarker);
-        received.pop_back();
-        return received;
+        return m_Inbox->WaitForCode(kMarker);
     }
 
     TestWindow m_Window{BRect(100, 100, 499, 299)};
@@ -98,6 +94,20 @@ TEST_F(ControlTest, AClickOnEachControlReachesItsTargetWithItsNewValue) {
         ExpectInvokedBy(received.back(), click.control);
         EXPECT_EQ(ValueOf(click.control), click.value) << click.control->Name();
     }
+}
+
+// The arrow buttons of a list must not take the focus from the list.
+TEST_F(ControlTest, AClickedButtonLeavesTheFocusWhereItWas) {
+    auto* list = new BView(BRect(10, 50, 209, 149), "list", B_FOLLOW_LEFT | B_FOLLOW_TOP,
+                           B_WILL_DRAW | B_NAVIGABLE);
+    auto* button = Add(new BButton(BRect(10, 10, 109, 39), "button", "Up", new BMessage(kPressed)));
+    m_Window.Locked([list](BWindow* window) {
+        window->AddChild(list);
+        list->MakeFocus(true);
+    });
+    Click(button);
+    ASSERT_EQ(Received().size(), 1u);
+    m_Window.Locked([list](BWindow* window) { EXPECT_EQ(window->CurrentFocus(), list); });
 }
 
 TEST_F(ControlTest, ARadioButtonClickedTurnsItsSiblingsOff) {
