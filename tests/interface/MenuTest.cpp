@@ -184,6 +184,30 @@ TEST_F(MenuBarTest, TheShortcutChoosesItsItem) {
     EXPECT_EQ(ShownTitle(), "Whole");
 }
 
+TEST_F(MenuBarTest, ALabelWiderThanTheBarIsShownCutRatherThanHidden) {
+    const std::string label = "AnyText" + std::string(" - looks at every text part") + " and more" +
+                              std::string(200, '.');
+    m_Window.Locked([&](BWindow*) {
+        m_PopUp->AddItem(new BMenuItem(label.c_str(), nullptr));
+        m_PopUp->ItemAt(3)->SetMarked(true);
+    });
+    InterfaceThread::Call([&] {
+        auto* bar = static_cast<QMenuBar*>(ViewAccess::Widget(m_Bar));
+        QAction* title = bar->actions().value(0);
+        ASSERT_NE(title, nullptr);
+        EXPECT_TRUE(title->text().startsWith("AnyText - looks")) << title->text().toStdString();
+        EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << title->text().toStdString();
+        // The title stays in the bar instead of moving behind its extension button.
+        EXPECT_TRUE(bar->rect().contains(bar->actionGeometry(title)));
+        EXPECT_FALSE(bar->actionGeometry(title).isEmpty());
+    });
+    // The menu itself still lists the whole label.
+    InterfaceThread::Call([&] {
+        auto* bar = static_cast<QMenuBar*>(ViewAccess::Widget(m_Bar));
+        EXPECT_EQ(bar->actions().value(0)->menu()->actions().value(3)->text().toStdString(), label);
+    });
+}
+
 TEST(MenuBarSizeTest, APopUpInABarHasAPreferredHeightAndTheBarFitsWhenAsked) {
     TestWindow window(BRect(10, 20, 200, 200));
     auto* bar = new BMenuBar(BRect(0, 0, 189, 179), "Testing My Things",
