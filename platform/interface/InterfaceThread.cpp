@@ -5,6 +5,7 @@
 #include "WindowIcon.h"
 
 #include <AppCursor.h>
+#include <ProgramEnd.h>
 
 #include <QApplication>
 #include <QPixmapCache>
@@ -76,13 +77,37 @@ InterfaceThread::InterfaceThread()
     std::promise<void> started;
     m_Thread = std::thread([this, &started] { Main(started); });
     started.get_future().wait();
+    AtProgramEnd([this] { Stop(); });
 }
 
 InterfaceThread::~InterfaceThread() {
+    Stop();
+}
+
+void InterfaceThread::Stop() {
+    if (IsCurrent()) {
+        return; // the thread cannot wait for its own end
+    }
+    {
+        std::lock_guard lock(m_Mutex);
+        if (m_Stopped || !m_Thread.joinable()) {
+            return;
+        }
+        m_Stopped = true;
+    }
     AppCursor::SetHandler({});
+    // exit, not quit: quit asks the windows to close first and gives up when
+    // one refuses, as an alert that no key may close does.
     QMetaObject::invokeMethod(
-        m_Application, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+        m_Application, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     m_Thread.join();
+    std::lock_guard lock(m_Mutex);
+    for (QueuedCall& dropped : m_Calls) {
+        if (dropped.done != nullptr) {
+            dropped.done->set_value(false);
+        }
+    }
+    m_Calls.clear();
 }
 
 InterfaceThread& InterfaceThread::Instance() {
@@ -137,11 +162,9 @@ bool InterfaceThread::Call(const std::function<void()>& call) {
         call();
         return true;
     }
-    std::promise<void> done;
-    std::future<void> ran = done.get_future();
-    thread.Queue({call, &done});
-    ran.wait();
-    return true;
+    std::promise<bool> done;
+    std::future<bool> ran = done.get_future();
+    return thread.Queue({call, &done}) && ran.get();
 }
 
 bool InterfaceThread::Post(std::function<void()> call) {
@@ -149,16 +172,19 @@ bool InterfaceThread::Post(std::function<void()> call) {
     if (thread.m_WakeUp < 0) {
         return false;
     }
-    thread.Queue({std::move(call), nullptr});
-    return true;
+    return thread.Queue({std::move(call), nullptr});
 }
 
-void InterfaceThread::Queue(QueuedCall call) {
+bool InterfaceThread::Queue(QueuedCall call) {
     {
         std::lock_guard lock(m_Mutex);
+        if (m_Stopped) {
+            return false;
+        }
         m_Calls.push_back(std::move(call));
     }
     WakeUp(m_WakeUp);
+    return true;
 }
 
 // The handler runs in the thread that sets the cursor, so it only posts; it
@@ -181,9 +207,6 @@ void InterfaceThread::RunQueuedCalls() {
     {
         std::lock_guard lock(m_Mutex);
         if (m_Calls.empty()) {
-            if (m_Stopping) {
-                QCoreApplication::quit();
-            }
             return;
         }
         next = std::move(m_Calls.front());
@@ -195,7 +218,7 @@ void InterfaceThread::RunQueuedCalls() {
     }
     next.call();
     if (next.done != nullptr) {
-        next.done->set_value();
+        next.done->set_value(true);
     }
 }
 

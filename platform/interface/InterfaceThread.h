@@ -1,6 +1,7 @@
 // The interface thread: the one thread on which every Qt object of the kit
 // lives. It starts with the first call, runs the program's QApplication and
-// ends, with the QApplication, when the program exits.
+// ends, with the QApplication, when the program's main returns (see
+// ProgramEnd.h), before the exit handlers destroy the statics that Qt uses.
 //
 // Without a display (no DISPLAY, no WAYLAND_DISPLAY) Qt's offscreen platform
 // is used, and any platform that cannot start falls back to it, so the kit
@@ -31,7 +32,7 @@ class InterfaceThread {
 public:
     // Runs call on the interface thread and returns once it has run. The call
     // must not wait for another thread (see above). False, with call not run,
-    // when the interface thread could not be started.
+    // when the interface thread could not be started or has ended.
     static bool Call(const std::function<void()>& call);
     // Queues call to run on the interface thread later and returns at once,
     // even on the interface thread itself. False, with call dropped, when the
@@ -49,14 +50,16 @@ private:
     // (none for a posted call).
     struct QueuedCall {
         std::function<void()> call;
-        std::promise<void>* done;
+        std::promise<bool>* done; // true once run, false when dropped at the end
     };
 
     static InterfaceThread& Instance();
     void Main(std::promise<void>& started);
     void RunQueuedCalls();
-    void PostRun(); // on the interface thread
-    void Queue(QueuedCall call);
+    void PostRun();              // on the interface thread
+    bool Queue(QueuedCall call); // false once the thread has ended
+    // Ends the event loop and the thread; calls still queued are dropped.
+    void Stop();
     // On the interface thread as it starts: the application's cursor and
     // window icon.
     void InstallCursorHandler();
@@ -71,7 +74,7 @@ private:
     int m_WakeUp = -1;
     std::mutex m_Mutex;
     std::deque<QueuedCall> m_Calls;
-    bool m_Stopping = false;
+    bool m_Stopped = false;
     std::thread m_Thread;
 };
 

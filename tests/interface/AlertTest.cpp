@@ -4,6 +4,7 @@
 #include <Alert.h>
 #include <InterfaceThread.h>
 #include <Locker.h>
+#include <ProgramEnd.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -315,4 +316,22 @@ TEST(AlertTest, AnAlertRaisedByALockedLooperLeavesAPollingWindowWorking) {
     answered = true;
     window.join();
     EXPECT_GE(timeouts, 5);
+}
+
+// An alert that nobody answers, and that Escape cannot close, must not keep
+// the program from ending as a program does (the end of main, then exit): a
+// server told to stop while an error alert waited hung at exit, or crashed
+// when Qt was still painting the alert while the exit handlers ran.
+TEST(AlertDeathTest, AnUnansweredAlertDoesNotKeepTheProgramFromExiting) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::thread([] {
+                (new BAlert("Stuck", "Nobody answers.", "Acknowledge"))->Go();
+            }).detach();
+            WithAlert("Stuck", [](QDialog*) {});
+            BPrivate::RunProgramEnd();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
