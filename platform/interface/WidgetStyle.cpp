@@ -20,7 +20,7 @@ QFont WidgetFont(const BView& view) {
 
 void StyleWidget(QWidget* widget, const BView& view) {
     widget->setFont(WidgetFont(view));
-    widget->setFocusPolicy((view.Flags() & B_NAVIGABLE) != 0 ? Qt::StrongFocus : Qt::ClickFocus);
+    widget->setFocusPolicy((view.Flags() & B_NAVIGABLE) != 0 ? Qt::TabFocus : Qt::NoFocus);
 }
 
 QString ButtonText(const char* label) {

@@ -1,6 +1,8 @@
 // How a view's own widget takes on the view: its font at its size in pixels,
 // whatever the screen's resolution (as BFont measures it), and keyboard focus
-// by Tab only for a view that is B_NAVIGABLE; labels shown as they are.
+// by Tab for a view that is B_NAVIGABLE, never by a click, so that clicking a
+// button leaves the focus where it was (a text field still takes it, to be
+// typed in); labels shown as they are.
 #pragma once
 
 #include <QFont>

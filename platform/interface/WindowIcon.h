@@ -10,9 +10,11 @@ namespace BPrivate {
 
 class WindowIcon {
 public:
-    static QIcon FromResources();
     // On the interface thread: makes it the icon of every window.
     static void Install();
+
+private:
+    static QIcon FromResources();
 };
 
 } // namespace BPrivate

@@ -100,6 +100,20 @@ TEST_F(ControlTest, AClickOnEachControlReachesItsTargetWithItsNewValue) {
     }
 }
 
+// The arrow buttons of a list must not take the focus from the list.
+TEST_F(ControlTest, AClickedButtonLeavesTheFocusWhereItWas) {
+    auto* list = new BView(BRect(10, 50, 209, 149), "list", B_FOLLOW_LEFT | B_FOLLOW_TOP,
+                           B_WILL_DRAW | B_NAVIGABLE);
+    auto* button = Add(new BButton(BRect(10, 10, 109, 39), "button", "Up", new BMessage(kPressed)));
+    m_Window.Locked([list](BWindow* window) {
+        window->AddChild(list);
+        list->MakeFocus(true);
+    });
+    Click(button);
+    ASSERT_EQ(Received().size(), 1u);
+    m_Window.Locked([list](BWindow* window) { EXPECT_EQ(window->CurrentFocus(), list); });
+}
+
 TEST_F(ControlTest, ARadioButtonClickedTurnsItsSiblingsOff) {
     auto* first =
         Add(new BRadioButton(BRect(10, 10, 209, 29), "first", "First", new BMessage(kPressed)));

@@ -86,6 +86,16 @@ TEST_F(InputTest, KeysArriveAsTextOrKeyCodesAndPassUpToTheParent) {
     EXPECT_EQ(Wait(expected.size()), expected);
 }
 
+// Control is the shortcut key here, so it counts as Command as well.
+TEST_F(InputTest, KeysCarryTheirModifiers) {
+    OnWidget(m_Child, [](QWidget* widget) {
+        QTest::keyClick(widget, Qt::Key_A, Qt::ShiftModifier | Qt::ControlModifier);
+    });
+    const int32 expected = B_SHIFT_KEY | B_CONTROL_KEY | B_COMMAND_KEY;
+    // The text is Qt's own, which QTest leaves in lower case.
+    EXPECT_EQ(Wait(2).at(0), "child: key a modifiers " + std::to_string(expected));
+}
+
 TEST_F(InputTest, LoneModifiersSendNothing) {
     OnWidget(m_Child, [](QWidget* widget) {
         QTest::keyClick(widget, Qt::Key_Shift);

@@ -72,9 +72,9 @@ private:
     const bool* m_Agree;
 };
 
-// Records the hooks that input reaches, as text: "down 3,4", "key <bytes>",
-// "focus on"/"focus off", "pulse", and the what-code of other messages,
-// whose copies it keeps.
+// Records the hooks that input reaches, as text: "down 3,4", "key <bytes>"
+// (with " modifiers <n>" when there are any), "focus on"/"focus off",
+// "pulse", and the what-code of other messages, whose copies it keeps.
 class RecordingView : public BView {
 public:
     RecordingView(BRect frame, const char* name, messaging_test::Recorder* recorder,
@@ -84,8 +84,11 @@ public:
     void MouseDown(BPoint where) override {
         Add("down " + std::to_string(int(where.x)) + "," + std::to_string(int(where.y)));
     }
+    // The modifiers only when there are any.
     void KeyDown(const char* bytes, int32 numBytes) override {
-        Add("key " + std::string(bytes, size_t(numBytes)));
+        const int32 modifiers = Looper()->CurrentMessage()->GetInt32("modifiers", 0);
+        Add("key " + std::string(bytes, size_t(numBytes)) +
+            (modifiers != 0 ? " modifiers " + std::to_string(modifiers) : ""));
         BView::KeyDown(bytes, numBytes);
     }
     void MakeFocus(bool focus) override {

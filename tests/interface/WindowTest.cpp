@@ -91,7 +91,9 @@ TEST(WindowTest, AttachingCallsTheHooksOnceAndRemovingTakesTheWidgets) {
               (std::vector<std::string>{"attached parent in", "attached child in"}));
 
     window.Locked([&](BWindow* w) {
+        parent->ChildAt(0)->MakeFocus(true);
         EXPECT_TRUE(w->RemoveChild(parent));
+        EXPECT_EQ(w->CurrentFocus(), nullptr) << "the focus left with the view";
         EXPECT_EQ(parent->Window(), nullptr);
         EXPECT_EQ(parent->ChildAt(0)->Looper(), nullptr);
         EXPECT_FALSE(w->RemoveChild(parent));
