@@ -60,12 +60,8 @@ protected:
     // window handles what the widgets posted, then a marker follows.
     std::vector<BMessage> Received() {
         EXPECT_TRUE(m_Window.Drawn());
-        const size_t before = m_Inbox->WaitFor(0).size();
         m_Target.SendMessage(kMarker);
-        std::vector<BMessage> received = m_Inbox->WaitFor(before + 1);
-        EXPECT_EQ(received.back().what, kMarker);
-        received.pop_back();
-        return received;
+        return m_Inbox->WaitForCode(kMarker);
     }
 
     TestWindow m_Window{BRect(100, 100, 499, 299)};

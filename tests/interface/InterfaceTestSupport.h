@@ -7,6 +7,7 @@
 #include <Looper.h>
 #include <Message.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -63,6 +64,19 @@ public:
         std::unique_lock guard(m_Mutex);
         m_Changed.wait_for(guard, kPatience, [&] { return m_Messages.size() >= count; });
         return m_Messages;
+    }
+
+    // The messages received before the first one with that what-code, once
+    // it is in; all so far when it does not come.
+    std::vector<BMessage> WaitForCode(uint32 what) {
+        std::unique_lock guard(m_Mutex);
+        auto found = m_Messages.end();
+        m_Changed.wait_for(guard, kPatience, [&] {
+            found = std::find_if(m_Messages.begin(), m_Messages.end(),
+                                 [what](const BMessage& message) { return message.what == what; });
+            return found != m_Messages.end();
+        });
+        return std::vector<BMessage>(m_Messages.begin(), found);
     }
 
     // Quits the looper, which deletes it.

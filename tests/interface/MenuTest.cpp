@@ -169,6 +169,21 @@ TEST_F(MenuBarTest, MarksShortcutsAndDisabledItemsShowInTheMenu) {
     EXPECT_EQ(received[0].what, kModeCode + 1);
 }
 
+TEST_F(MenuBarTest, TheShortcutChoosesItsItem) {
+    m_Window.Locked([&](BWindow*) { m_PopUp->ItemAt(2)->SetMarked(true); });
+    InterfaceThread::Call([&] {
+        QWidget* window = ViewAccess::Widget(m_Bar)->window();
+        window->activateWindow();
+        QTest::keyClick(window, Qt::Key_G, Qt::ControlModifier);
+    });
+    const std::vector<BMessage> received = m_Inbox->WaitFor(1);
+    ASSERT_EQ(received.size(), 1u);
+    const char* data = nullptr;
+    EXPECT_EQ(received[0].FindString("data", &data), B_OK);
+    EXPECT_STREQ(data, "Whole");
+    EXPECT_EQ(ShownTitle(), "Whole");
+}
+
 TEST(MenuBarSizeTest, APopUpInABarHasAPreferredHeightAndTheBarFitsWhenAsked) {
     TestWindow window(BRect(10, 20, 200, 200));
     auto* bar = new BMenuBar(BRect(0, 0, 189, 179), "Testing My Things",

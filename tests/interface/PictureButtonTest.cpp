@@ -22,6 +22,7 @@ using view_test::TestWindow;
 namespace {
 
 constexpr uint32 kLineUp = 0x4c6e5570; // 'LnUp'
+constexpr uint32 kMarker = 0x4d41524b; // 'MARK'
 constexpr rgb_color kBlack = {0, 0, 0, 255};
 constexpr rgb_color kGrey = {128, 128, 128, 255};
 
@@ -90,16 +91,17 @@ TEST_F(PictureButtonTest, DrawsTheOffPictureOverItsViewColourAndTheOnPictureWhil
     EXPECT_EQ(pressed.pixel(6, 12), Rgb(kGrey));
     // Nothing is sent before the release.
     EXPECT_TRUE(m_Window.Drawn());
-    EXPECT_TRUE(m_Inbox->WaitFor(0).empty());
+    m_Target.SendMessage(kMarker);
+    EXPECT_TRUE(m_Inbox->WaitForCode(kMarker).empty());
 
     const QImage released = Grab(
         [](QWidget* widget) { QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(6, 12)); });
     EXPECT_EQ(released.pixel(6, 12), Rgb(kBlack));
-    const std::vector<BMessage> received = m_Inbox->WaitFor(1);
-    ASSERT_EQ(received.size(), 1u);
-    EXPECT_EQ(received[0].what, kLineUp);
+    const std::vector<BMessage> received = m_Inbox->WaitFor(2);
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[1].what, kLineUp);
     void* source = nullptr;
-    EXPECT_EQ(received[0].FindPointer("source", &source), B_OK);
+    EXPECT_EQ(received[1].FindPointer("source", &source), B_OK);
     EXPECT_EQ(source, m_Button);
 }
 
