@@ -236,6 +236,20 @@ TEST_F(WordsViewInputTest, TheWheelScrollsOneRowPerTurnWhateverItsSize) {
     EXPECT_EQ(StartText(), WordAt(0));
 }
 
+// A scroll waits two seconds at most for a busy application, then is
+// dropped; the window goes on.
+TEST_F(WordsViewInputTest, AScrollWhileTheApplicationStaysBusyIsDropped) {
+    ASSERT_TRUE(m_App->Lock());
+    BMessage down(g_LineDownCode);
+    Post(&down);
+    Sync();
+    m_App->Unlock();
+    EXPECT_EQ(StartText(), "a");
+    Post(&down);
+    Sync();
+    EXPECT_EQ(StartText(), WordAt(2));
+}
+
 // Keys typed within a second of each other make one text; after a pause
 // the next key starts a new one. The list starts at the first word not less
 // than the text, so a line down from there reaches the word after it.
