@@ -69,6 +69,11 @@ QWidget* BTextControl::CreateWidget(QWidget* parent) {
     auto* widget = new BPrivate::TextControlWidget(parent);
     BPrivate::StyleWidget(widget, *this);
     QLineEdit* field = widget->Field();
+    // The style's policy reaches the field through its focus proxy; a field
+    // that one may type into takes the focus by a click as well as by Tab.
+    if ((Flags() & B_NAVIGABLE) != 0) {
+        field->setFocusPolicy(Qt::StrongFocus);
+    }
     field->setText(QString::fromUtf8(m_Text.String()));
     QObject::connect(field, &QLineEdit::returnPressed, field,
                      [field, input = BPrivate::WidgetInput(this)] {

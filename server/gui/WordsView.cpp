@@ -392,11 +392,17 @@ void WordsView::MouseDown(BPoint) {
 }
 
 void WordsView::Pulse() {
-    // Read without the lock: a stale total only delays the redraw.
+    // The application thread writes the totals while it trains, so they are
+    // read under its lock; a pulse that cannot have it soon asks again at the
+    // next one.
     CWKApp* app = Application();
-    if (app != nullptr && (app->m_TotalGenuineMessages != m_CachedTotalGenuineMessages ||
-                           app->m_TotalSpamMessages != m_CachedTotalSpamMessages ||
-                           app->m_WordCount != m_CachedWordCount))
+    if (app == nullptr || app->LockWithTimeout(kDrawLockTimeout) != B_OK)
+        return;
+    const bool changed = app->m_TotalGenuineMessages != m_CachedTotalGenuineMessages ||
+                         app->m_TotalSpamMessages != m_CachedTotalSpamMessages ||
+                         app->m_WordCount != m_CachedWordCount;
+    app->Unlock();
+    if (changed)
         Invalidate();
 }
 

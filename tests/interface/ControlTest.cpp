@@ -110,6 +110,23 @@ TEST_F(ControlTest, AClickedButtonLeavesTheFocusWhereItWas) {
     m_Window.Locked([list](BWindow* window) { EXPECT_EQ(window->CurrentFocus(), list); });
 }
 
+// A text field, unlike a button, takes the focus when clicked, or nobody
+// could type into it with the mouse.
+TEST_F(ControlTest, AClickedTextFieldTakesTheFocus) {
+    auto* control = Add(new BTextControl(BRect(10, 10, 309, 39), "text", "Purge Age:", "12345678",
+                                         new BMessage(kPressed)));
+    OnWidget(control, [](QWidget* widget) {
+        auto* field = widget->findChild<QLineEdit*>("field");
+        EXPECT_TRUE(field->focusPolicy() & Qt::ClickFocus);
+        EXPECT_TRUE(field->focusPolicy() & Qt::TabFocus);
+    });
+    auto* label = Add(new BTextControl(BRect(10, 50, 309, 79), "total", "Total:", "1", nullptr,
+                                       B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW));
+    OnWidget(label, [](QWidget* widget) {
+        EXPECT_EQ(widget->findChild<QLineEdit*>("field")->focusPolicy(), Qt::NoFocus);
+    });
+}
+
 TEST_F(ControlTest, ARadioButtonClickedTurnsItsSiblingsOff) {
     auto* first =
         Add(new BRadioButton(BRect(10, 10, 209, 29), "first", "First", new BMessage(kPressed)));
