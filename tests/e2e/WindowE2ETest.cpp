@@ -109,13 +109,17 @@ TEST_F(WindowEndToEndTest, APersonTypesAPurgeAgeClicksResetAndTheServerFollows) 
     const float purgeY = fileRow + textRow / 2;
     const float resetY = fileRow + 2 * textRow + 2 * checkRow + 2 * menuRow + buttonRow / 2;
 
-    // Server mode off in the settings, so that the window opens normally.
+    // A small trained database, and server mode off in the settings, so that
+    // the window opens normally. The database is there before the window
+    // first looks at it: without one, the window's first look would raise
+    // the alert "Can't open database file" and the server would wait for it.
+    ASSERT_EQ(RunServerCommand({"create", "DatabaseFile"}).exitCode, 0);
+    ASSERT_EQ(RunServerCommand({"set", "Spam", WriteMail("spam.eml", kSpamMail)}).exitCode, 0);
+    ASSERT_EQ(RunServerCommand({"set", "Genuine", WriteMail("genuine.eml", kGenuineMail)}).exitCode,
+              0);
     ASSERT_EQ(RunServerCommand({"set", "ServerMode", "false"}).exitCode, 0);
     auto server = OnDisplay([&] { return StartServer(); });
     ASSERT_TRUE(WaitUntilServing());
-    ASSERT_EQ(RunClient({"create", "DatabaseFile"}).exitCode, 0);
-    ASSERT_EQ(RunClient({"set", "Spam", WriteMail("spam.eml", kSpamMail)}).exitCode, 0);
-    ASSERT_EQ(RunClient({"set", "Genuine", WriteMail("genuine.eml", kGenuineMail)}).exitCode, 0);
     const std::string window = FindWindow(server->Pid());
     ASSERT_FALSE(window.empty());
 

@@ -1,4 +1,6 @@
-// The thread sanitizer's view of Qt in the view tests. Qt is not built with
+// The thread sanitizer's view of Qt, for every program and test that runs the
+// interface kit (the runtime looks for this function in the executable, so
+// each one compiles this file in). Qt is not built with
 // the sanitizer, so it cannot see Qt's own locks, and the memory that Qt's
 // painting threads hand one another (Qt paints large images in parallel)
 // looks unguarded. What Qt's libraries allocate, free and copy is left out;
@@ -8,7 +10,9 @@
 extern "C" const char* __tsan_default_suppressions() {
     return "called_from_lib:libQt6Core.so.6\n"
            "called_from_lib:libQt6Gui.so.6\n"
-           "called_from_lib:libQt6Widgets.so.6\n";
+           "called_from_lib:libQt6Widgets.so.6\n"
+           "called_from_lib:libQt6DBus.so.6\n"
+           "called_from_lib:libQt6XcbQpa.so.6\n";
 }
 #endif
 #endif
