@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# What an open window costs training: a few thousand message files trained
+# from the command line ("set Spam FILES...", then "set Genuine FILES...")
+# and handed to a running ChaffwickServer whose window is open on an X
+# display (server mode off: the controls poll and the words view redraws as
+# the totals change), against the same server with its window minimized
+# (server mode on), and against a fresh command-line copy without any
+# window; bogofilter's bulk mode on the same files as the yardstick. Every
+# run starts from an empty database and fresh copies of the files.
+#
+#   bench/WindowTrainingCost.sh [BUILD_DIRECTORY [MESSAGES [RUNS]]]
+#
+# BUILD_DIRECTORY defaults to build; it needs ChaffwickServer,
+# chaffwick-script and bench_write_mail. The window is shown on a private
+# Xvfb display. Runs in a private temporary home.
+set -euo pipefail
+
+build=$(realpath "${1:-build}")
+count=${2:-3000}
+runs=${3:-3}
+server=$build/bin/ChaffwickServer
+client=$build/bin/chaffwick-script
+writer=$build/bin/bench_write_mail
+for program in "$server" "$client" "$writer"; do
+    if [ ! -x "$program" ]; then
+        echo "$program is missing: build it first" >&2
+        exit 1
+    fi
+done
+if ! command -v Xvfb >/dev/null; then
+    echo "Xvfb is not installed (scripts/install-dependencies.sh installs it)" >&2
+    exit 1
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/bench-window-XXXXXX")
+xvfb_pid=
+server_pid=
+stop_server() {
+    if [ -n "$server_pid" ] && kill -0 "$server_pid" 2>/dev/null; then
+        kill -TERM "$server_pid"
+        wait "$server_pid" 2>/dev/null || true
+    fi
+    server_pid=
+}
+cleanup() {
+    stop_server
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display of our own: the first free number from 90 on.
+display=90
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
+    display=$((display + 1))
+done
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -e "/tmp/.X11-unix/X$display" ] && break
+    sleep 0.05
+done
+
+mkdir "$work/corpus"
+"$writer" "$work/corpus" "$count"
+echo "$count messages ($(du -sb "$work/corpus" | cut -f1) bytes), half of them spam;" \
+    "best of $runs runs"
+
+now() { date +%s.%N; }
+elapsed() { awk -v start="$1" -v end="$2" 'BEGIN { printf "%.3f", end - start }'; }
+best() { awk -v best="$1" -v new="$2" 'BEGIN { print (best == "" || new < best) ? new : best }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+
+# A fresh home and copy of the files for one run: $home, $files.
+fresh_run() {
+    home=$work/run
+    rm -rf "$home"
+    mkdir -p "$home/config" "$home/data" "$home/cache" "$home/runtime"
+    chmod 700 "$home" "$home/runtime"
+    cp -r "$work/corpus" "$home/files"
+    files=$home/files
+    export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data \
+        XDG_CACHE_HOME=$home/cache XDG_RUNTIME_DIR=$home/runtime
+}
+
+# Trains the files through the command line and prints the seconds taken.
+# A command handed to the running server returns at once, so the time runs
+# until that server has trained the last file.
+train() {
+    local start
+    start=$(now)
+    "$server" set Spam "$files"/*-spam.eml >"$work/spam.out" 2>>"$work/server.err"
+    "$server" set Genuine "$files"/*-genuine.eml >"$work/genuine.out" 2>>"$work/server.err"
+    if [ -n "$server_pid" ]; then
+        until [ "$("$client" --result count Genuine 2>/dev/null)" = "$((count / 2))" ]; do
+            sleep 0.01
+        done
+    elif grep -vq '^Result of command' "$work/spam.out" "$work/genuine.out"; then
+        echo "ChaffwickServer failed on some files:" >&2
+        grep -v '^Result of command' "$work/spam.out" "$work/genuine.out" | head -5 >&2
+        exit 1
+    fi
+    elapsed "$start" "$(now)"
+}
+
+# Starts a server with a window on the display, server mode as given, and
+# waits until it answers.
+start_server() {
+    "$server" create DatabaseFile >/dev/null 2>>"$work/server.err"
+    "$server" set ServerMode "$1" >/dev/null 2>>"$work/server.err"
+    DISPLAY=":$display" "$server" >"$work/server.out" 2>>"$work/server.err" &
+    server_pid=$!
+    for _ in $(seq 200); do
+        "$client" --timeout 1 get DatabaseFile >/dev/null 2>&1 && return
+        sleep 0.05
+    done
+    echo "the server did not start" >&2
+    exit 1
+}
+
+best_open=
+best_minimized=
+best_alone=
+best_bogofilter=
+for _ in $(seq "$runs"); do
+    fresh_run
+    start_server false
+    best_open=$(best "$best_open" "$(train)")
+    stop_server
+
+    fresh_run
+    start_server true
+    best_minimized=$(best "$best_minimized" "$(train)")
+    stop_server
+
+    fresh_run
+    "$server" create DatabaseFile >/dev/null 2>>"$work/server.err"
+    best_alone=$(best "$best_alone" "$(train)")
+
+    if command -v bogofilter >/dev/null; then
+        fresh_run
+        mkdir "$home/bogofilter"
+        start=$(now)
+        bogofilter -C -d "$home/bogofilter" -s -B "$files"/*-spam.eml
+        bogofilter -C -d "$home/bogofilter" -n -B "$files"/*-genuine.eml
+        best_bogofilter=$(best "$best_bogofilter" "$(elapsed "$start" "$(now)")")
+    fi
+done
+
+printf '%-52s %8s %8s\n' "training $count files from the command line" "seconds" "ratio"
+printf '%-52s %8s %8s\n' "running server, window open" "$best_open" "1.000"
+printf '%-52s %8s %8s\n' "running server, window minimized" "$best_minimized" \
+    "$(ratio "$best_minimized" "$best_open")"
+printf '%-52s %8s %8s\n' "command-line copy, no window" "$best_alone" \
+    "$(ratio "$best_alone" "$best_open")"
+if [ -n "$best_bogofilter" ]; then
+    printf '%-52s %8s %8s\n' "bogofilter -s -B FILES..., -n -B FILES..." "$best_bogofilter" \
+        "$(ratio "$best_bogofilter" "$best_open")"
+fi
+echo "window open / minimized: $(ratio "$best_open" "$best_minimized")" \
+    "(goal: at most 1.05)"
