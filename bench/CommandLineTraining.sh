@@ -11,43 +11,18 @@
 # BUILD_DIRECTORY defaults to build; it needs ChaffwickServer and
 # bench_write_mail. Runs in a private temporary home.
 set -euo pipefail
+. "$(dirname "$0")/BenchSupport.sh"
 
 build=$(realpath "${1:-build}")
 count=${2:-3000}
 runs=${3:-3}
 server=$build/bin/ChaffwickServer
 writer=$build/bin/bench_write_mail
-for program in "$server" "$writer"; do
-    if [ ! -x "$program" ]; then
-        echo "$program is missing: build it first" >&2
-        exit 1
-    fi
-done
+require_programs "$server" "$writer"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/bench-command-line-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/corpus"
-"$writer" "$work/corpus" "$count"
-echo "$count messages ($(du -sb "$work/corpus" | cut -f1) bytes), half of them spam;" \
-    "best of $runs runs"
-
-now() { date +%s.%N; }
-elapsed() { awk -v start="$1" -v end="$2" 'BEGIN { printf "%.3f", end - start }'; }
-# The smaller of a best time so far (empty at first) and a new one.
-best() { awk -v best="$1" -v new="$2" 'BEGIN { print (best == "" || new < best) ? new : best }'; }
-rate() { awk -v count="$1" -v seconds="$2" 'BEGIN { printf "%.0f", count / seconds }'; }
-
-# Sets up a fresh home and copy of the files for one run: $home, $files.
-fresh_run() {
-    home=$work/run
-    rm -rf "$home"
-    mkdir -p "$home/config" "$home/data" "$home/cache" "$home/runtime"
-    chmod 700 "$home" "$home/runtime"
-    cp -r "$work/corpus" "$home/files"
-    files=$home/files
-    export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data \
-        XDG_CACHE_HOME=$home/cache XDG_RUNTIME_DIR=$home/runtime
-}
+write_corpus
 
 best_chaffwick=
 best_bogofilter=

@@ -10,18 +10,14 @@
 # BUILD_DIRECTORY defaults to build; it needs ChaffwickServer,
 # chaffwick-script and bench_write_mail. Runs in a private temporary home.
 set -euo pipefail
+. "$(dirname "$0")/BenchSupport.sh"
 
 build=$(realpath "${1:-build}")
 training_count=${2:-1000}
 server=$build/bin/ChaffwickServer
 client=$build/bin/chaffwick-script
 writer=$build/bin/bench_write_mail
-for program in "$server" "$client" "$writer"; do
-    if [ ! -x "$program" ]; then
-        echo "$program is missing: build it first" >&2
-        exit 1
-    fi
-done
+require_programs "$server" "$client" "$writer"
 if ! command -v hyperfine >/dev/null; then
     echo "hyperfine is not installed (scripts/install-dependencies.sh installs it)" >&2
     exit 1

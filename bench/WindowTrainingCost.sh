@@ -14,6 +14,7 @@
 # chaffwick-script and bench_write_mail. The window is shown on a private
 # Xvfb display. Runs in a private temporary home.
 set -euo pipefail
+. "$(dirname "$0")/BenchSupport.sh"
 
 build=$(realpath "${1:-build}")
 count=${2:-3000}
@@ -21,12 +22,7 @@ runs=${3:-3}
 server=$build/bin/ChaffwickServer
 client=$build/bin/chaffwick-script
 writer=$build/bin/bench_write_mail
-for program in "$server" "$client" "$writer"; do
-    if [ ! -x "$program" ]; then
-        echo "$program is missing: build it first" >&2
-        exit 1
-    fi
-done
+require_programs "$server" "$client" "$writer"
 if ! command -v Xvfb >/dev/null; then
     echo "Xvfb is not installed (scripts/install-dependencies.sh installs it)" >&2
     exit 1
@@ -64,27 +60,9 @@ for _ in $(seq 100); do
     sleep 0.05
 done
 
-mkdir "$work/corpus"
-"$writer" "$work/corpus" "$count"
-echo "$count messages ($(du -sb "$work/corpus" | cut -f1) bytes), half of them spam;" \
-    "best of $runs runs"
+write_corpus
 
-now() { date +%s.%N; }
-elapsed() { awk -v start="$1" -v end="$2" 'BEGIN { printf "%.3f", end - start }'; }
-best() { awk -v best="$1" -v new="$2" 'BEGIN { print (best == "" || new < best) ? new : best }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
-
-# A fresh home and copy of the files for one run: $home, $files.
-fresh_run() {
-    home=$work/run
-    rm -rf "$home"
-    mkdir -p "$home/config" "$home/data" "$home/cache" "$home/runtime"
-    chmod 700 "$home" "$home/runtime"
-    cp -r "$work/corpus" "$home/files"
-    files=$home/files
-    export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data \
-        XDG_CACHE_HOME=$home/cache XDG_RUNTIME_DIR=$home/runtime
-}
 
 # Trains the files through the command line and prints the seconds taken.
 # A command handed to the running server returns at once, so the time runs
