@@ -119,7 +119,8 @@ TEST_F(WindowEndToEndTest, APersonTypesAPurgeAgeClicksResetAndTheServerFollows) 
               0);
     ASSERT_EQ(RunServerCommand({"set", "ServerMode", "false"}).exitCode, 0);
     auto server = OnDisplay([&] { return StartServer(); });
-    ASSERT_TRUE(WaitUntilServing());
+    // Qt's start on a display is slow under the sanitizers on a loaded machine.
+    ASSERT_TRUE(WaitUntilServing(60)) << server->ErrorOutput();
     const std::string window = FindWindow(server->Pid());
     ASSERT_FALSE(window.empty());
 
