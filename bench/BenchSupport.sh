@@ -12,6 +12,17 @@ require_programs() {
     done
 }
 
+# Fails with a hint when a command of the system is not installed.
+require_commands() {
+    local command
+    for command in "$@"; do
+        if ! command -v "$command" >/dev/null; then
+            echo "$command is not installed (scripts/install-dependencies.sh installs it)" >&2
+            exit 1
+        fi
+    done
+}
+
 now() { date +%s.%N; }
 elapsed() { awk -v start="$1" -v end="$2" 'BEGIN { printf "%.3f", end - start }'; }
 # The smaller of a best time so far (empty at first) and a new one.
@@ -37,4 +48,26 @@ write_corpus() {
     "$writer" "$work/corpus" "$count"
     echo "$count messages ($(du -sb "$work/corpus" | cut -f1) bytes), half of them spam;" \
         "best of $runs runs"
+}
+
+# Fails when a command line that trained $files printed anything but result
+# lines into $work/spam.out and $work/genuine.out.
+check_training_output() {
+    if grep -vq '^Result of command' "$work/spam.out" "$work/genuine.out"; then
+        echo "ChaffwickServer failed on some files:" >&2
+        grep -v '^Result of command' "$work/spam.out" "$work/genuine.out" | head -5 >&2
+        exit 1
+    fi
+}
+
+# Registers $files with bogofilter's bulk mode in a fresh run and prints the
+# seconds taken.
+bogofilter_training() {
+    local start
+    fresh_run
+    mkdir "$home/bogofilter"
+    start=$(now)
+    bogofilter -C -d "$home/bogofilter" -s -B "$files"/*-spam.eml
+    bogofilter -C -d "$home/bogofilter" -n -B "$files"/*-genuine.eml
+    elapsed "$start" "$(now)"
 }

@@ -33,22 +33,11 @@ for _ in $(seq "$runs"); do
     "$server" set Spam "$files"/*-spam.eml >"$work/spam.out" 2>>"$work/server.err"
     "$server" set Genuine "$files"/*-genuine.eml >"$work/genuine.out" 2>>"$work/server.err"
     seconds=$(elapsed "$start" "$(now)")
-    failures=$(cat "$work/spam.out" "$work/genuine.out" | grep -vc '^Result of command' || true)
-    if [ "$failures" -ne 0 ]; then
-        echo "ChaffwickServer failed on $failures files:" >&2
-        grep -v '^Result of command' "$work/spam.out" "$work/genuine.out" | head -5 >&2
-        exit 1
-    fi
+    check_training_output
     best_chaffwick=$(best "$best_chaffwick" "$seconds")
 
     if command -v bogofilter >/dev/null; then
-        fresh_run
-        mkdir "$home/bogofilter"
-        start=$(now)
-        bogofilter -C -d "$home/bogofilter" -s -B "$files"/*-spam.eml
-        bogofilter -C -d "$home/bogofilter" -n -B "$files"/*-genuine.eml
-        seconds=$(elapsed "$start" "$(now)")
-        best_bogofilter=$(best "$best_bogofilter" "$seconds")
+        best_bogofilter=$(best "$best_bogofilter" "$(bogofilter_training)")
     fi
 done
 

@@ -18,10 +18,7 @@ server=$build/bin/ChaffwickServer
 client=$build/bin/chaffwick-script
 writer=$build/bin/bench_write_mail
 require_programs "$server" "$client" "$writer"
-if ! command -v hyperfine >/dev/null; then
-    echo "hyperfine is not installed (scripts/install-dependencies.sh installs it)" >&2
-    exit 1
-fi
+require_commands hyperfine
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/bench-script-client-XXXXXX")
 export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \

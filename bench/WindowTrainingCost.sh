@@ -23,10 +23,7 @@ server=$build/bin/ChaffwickServer
 client=$build/bin/chaffwick-script
 writer=$build/bin/bench_write_mail
 require_programs "$server" "$client" "$writer"
-if ! command -v Xvfb >/dev/null; then
-    echo "Xvfb is not installed (scripts/install-dependencies.sh installs it)" >&2
-    exit 1
-fi
+require_commands Xvfb
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/bench-window-XXXXXX")
 xvfb_pid=
@@ -76,10 +73,8 @@ train() {
         until [ "$("$client" --result count Genuine 2>/dev/null)" = "$((count / 2))" ]; do
             sleep 0.01
         done
-    elif grep -vq '^Result of command' "$work/spam.out" "$work/genuine.out"; then
-        echo "ChaffwickServer failed on some files:" >&2
-        grep -v '^Result of command' "$work/spam.out" "$work/genuine.out" | head -5 >&2
-        exit 1
+    else
+        check_training_output
     fi
     elapsed "$start" "$(now)"
 }
@@ -119,12 +114,7 @@ for _ in $(seq "$runs"); do
     best_alone=$(best "$best_alone" "$(train)")
 
     if command -v bogofilter >/dev/null; then
-        fresh_run
-        mkdir "$home/bogofilter"
-        start=$(now)
-        bogofilter -C -d "$home/bogofilter" -s -B "$files"/*-spam.eml
-        bogofilter -C -d "$home/bogofilter" -n -B "$files"/*-genuine.eml
-        best_bogofilter=$(best "$best_bogofilter" "$(elapsed "$start" "$(now)")")
+        best_bogofilter=$(best "$best_bogofilter" "$(bogofilter_training)")
     fi
 done
 

@@ -3,16 +3,13 @@
 #include "PictureButton.h"
 
 #include "PictureButtonWidget.h"
+#include "QtConversions.h"
 #include "WidgetInput.h"
 #include "WidgetStyle.h"
 
 #include <QPicture>
 
 namespace {
-
-QColor ColourOf(rgb_color colour) {
-    return QColor(colour.red, colour.green, colour.blue, colour.alpha);
-}
 
 BPrivate::PictureButtonWidget* WidgetOf(QWidget* widget) {
     return static_cast<BPrivate::PictureButtonWidget*>(widget);
@@ -35,7 +32,7 @@ BPictureButton::BPictureButton(BRect frame, const char* name, BPicture* off, BPi
 QWidget* BPictureButton::CreateWidget(QWidget* parent) {
     auto* button = new BPrivate::PictureButtonWidget(parent, m_Off.Recording(), m_On.Recording());
     BPrivate::StyleWidget(button, *this);
-    button->SetBackground(ColourOf(ViewColor()));
+    button->SetBackground(BPrivate::ToQColor(ViewColor()));
     button->setCheckable(m_Behavior == B_TWO_STATE_BUTTON);
     QObject::connect(button, &QAbstractButton::clicked, button,
                      [twoState = m_Behavior == B_TWO_STATE_BUTTON,
@@ -56,5 +53,5 @@ void BPictureButton::UpdateWidget(QWidget* widget) {
 }
 
 void BPictureButton::ViewColorChanged(QWidget* widget, rgb_color colour) {
-    WidgetOf(widget)->SetBackground(ColourOf(colour));
+    WidgetOf(widget)->SetBackground(BPrivate::ToQColor(colour));
 }

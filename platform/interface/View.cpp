@@ -7,7 +7,7 @@
 #include "FontMeasure.h"
 #include "InterfaceThread.h"
 #include "Picture.h"
-#include "QtGeometry.h"
+#include "QtConversions.h"
 #include "ResizingRule.h"
 #include "ViewState.h"
 #include "ViewWidget.h"
@@ -28,14 +28,11 @@
 
 using BPrivate::InterfaceThread;
 using BPrivate::ToBRect;
+using BPrivate::ToQColor;
 using BPrivate::ToQRect;
 using BPrivate::ToQRectF;
 
 namespace {
-
-QColor ToQColor(rgb_color colour) {
-    return QColor(colour.red, colour.green, colour.blue, colour.alpha);
-}
 
 QPolygonF ToPolygon(const BPoint* points, int32 count) {
     QPolygonF polygon;

@@ -28,7 +28,7 @@
 #include "Window.h"
 
 #include "InterfaceThread.h"
-#include "QtGeometry.h"
+#include "QtConversions.h"
 #include "View.h"
 #include "ViewState.h"
 #include "ViewWidget.h"
