@@ -37,6 +37,16 @@ namespace {
 constexpr uint32 kResizing = B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP;
 constexpr uint32 kFlags = B_WILL_DRAW | B_PULSE_NEEDED | B_NAVIGABLE_JUMP | B_FRAME_EVENTS;
 constexpr uint32 kControlFlags = B_WILL_DRAW | B_NAVIGABLE;
+
+// Adds a control made with new (std::nothrow) to parent, aimed at target;
+// false when it could not be made.
+bool AddTargetedChild(BView* parent, BControl* control, const BHandler* target) {
+    if (control == nullptr)
+        return false;
+    parent->AddChild(control);
+    control->SetTarget(target);
+    return true;
+}
 constexpr bigtime_t kPollInterval = 200000;
 constexpr bigtime_t kAppLockTimeout = 100000;
 constexpr bigtime_t kDatabaseNameTimeout = 5000000;
@@ -208,19 +218,15 @@ bool ControlsView::AddFileNameRow(ControlRows& rows) {
         new (std::nothrow) BButton(rows.FullWidth(g_ButtonHeight), "Create Button", "Create",
                                    PropertyCommand(B_CREATE_PROPERTY, PN_DATABASE_FILE),
                                    B_FOLLOW_RIGHT | B_FOLLOW_TOP, kControlFlags);
-    if (m_CreateDatabaseButtonPntr == nullptr)
+    if (!AddTargetedChild(this, m_CreateDatabaseButtonPntr, be_app))
         return false;
-    AddChild(m_CreateDatabaseButtonPntr);
-    m_CreateDatabaseButtonPntr->SetTarget(be_app);
     rows.AlignRight(m_CreateDatabaseButtonPntr);
 
     m_BrowseButtonPntr = new (std::nothrow)
         BButton(rows.FullWidth(g_ButtonHeight), "Browse Button", "Browse",
                 new (std::nothrow) BMessage(kBrowse), B_FOLLOW_RIGHT | B_FOLLOW_TOP, kControlFlags);
-    if (m_BrowseButtonPntr == nullptr)
+    if (!AddTargetedChild(this, m_BrowseButtonPntr, this))
         return false;
-    AddChild(m_BrowseButtonPntr);
-    m_BrowseButtonPntr->SetTarget(this);
     rows.AlignRight(m_BrowseButtonPntr);
 
     const char* label = "Database File Name:";
@@ -228,11 +234,9 @@ bool ControlsView::AddFileNameRow(ControlRows& rows) {
         BTextControl(rows.ToEdge(g_TextBoxHeight), "File Name", label, kUnknownName,
                      new (std::nothrow) BMessage(kDatabaseName), B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP,
                      B_WILL_DRAW | B_NAVIGABLE_JUMP | B_NAVIGABLE);
-    if (m_DatabaseFileNameTextboxPntr == nullptr)
+    if (!AddTargetedChild(this, m_DatabaseFileNameTextboxPntr, this))
         return false;
-    AddChild(m_DatabaseFileNameTextboxPntr);
     m_DatabaseFileNameTextboxPntr->SetDivider(StringWidth(label) + g_MarginBetweenControls);
-    m_DatabaseFileNameTextboxPntr->SetTarget(this);
     rows.EndRow();
     return true;
 }
@@ -245,11 +249,9 @@ BTextControl* ControlsView::AddNumberControl(BRect frame, const char* name, cons
     BMessage* message = command != 0 ? new (std::nothrow) BMessage(command) : nullptr;
     auto* control =
         new (std::nothrow) BTextControl(frame, name, label, text, message, resizingMode, flags);
-    if (control == nullptr)
+    if (!AddTargetedChild(this, control, this))
         return nullptr;
-    AddChild(control);
     control->SetDivider(StringWidth(label) + margin);
-    control->SetTarget(this);
     return control;
 }
 
@@ -282,10 +284,8 @@ bool ControlsView::AddPurgeRows(ControlRows& rows) {
     m_PurgeButtonPntr = new (std::nothrow)
         BButton(frame, "Purge Button", "Purge!", PropertyCommand(B_EXECUTE_PROPERTY, PN_PURGE),
                 B_FOLLOW_LEFT | B_FOLLOW_TOP, kControlFlags);
-    if (m_PurgeButtonPntr == nullptr)
+    if (!AddTargetedChild(this, m_PurgeButtonPntr, be_app))
         return false;
-    AddChild(m_PurgeButtonPntr);
-    m_PurgeButtonPntr->SetTarget(be_app);
     rows.EndRow();
     return true;
 }
@@ -312,10 +312,8 @@ bool ControlsView::AddCheckBoxRows(ControlRows& rows) {
         row.control = new (std::nothrow) BCheckBox(
             rows.FullWidth(g_CheckBoxHeight), row.name, row.label,
             new (std::nothrow) BMessage(row.command), B_FOLLOW_LEFT | B_FOLLOW_TOP, kControlFlags);
-        if (row.control == nullptr)
+        if (!AddTargetedChild(this, row.control, this))
             return false;
-        AddChild(row.control);
-        row.control->SetTarget(this);
         row.control->ResizeToPreferred();
         rows.EndRow();
     }
@@ -378,20 +376,16 @@ bool ControlsView::AddCommandRows(ControlRows& rows) {
                                    "Install MIME Types & Make Indices on All Drives",
                                    PropertyCommand(B_EXECUTE_PROPERTY, PN_INSTALL_THINGS),
                                    B_FOLLOW_LEFT | B_FOLLOW_TOP, kControlFlags);
-    if (m_InstallThingsButtonPntr == nullptr)
+    if (!AddTargetedChild(this, m_InstallThingsButtonPntr, be_app))
         return false;
-    AddChild(m_InstallThingsButtonPntr);
-    m_InstallThingsButtonPntr->SetTarget(be_app);
     m_InstallThingsButtonPntr->ResizeToPreferred();
 
     m_ResetToDefaultsButtonPntr = new (std::nothrow)
         BButton(rows.FullWidth(g_ButtonHeight), "Reset Button", "Reset Settings to Defaults",
                 PropertyCommand(B_EXECUTE_PROPERTY, PN_RESET_TO_DEFAULTS),
                 B_FOLLOW_RIGHT | B_FOLLOW_TOP, kControlFlags);
-    if (m_ResetToDefaultsButtonPntr == nullptr)
+    if (!AddTargetedChild(this, m_ResetToDefaultsButtonPntr, be_app))
         return false;
-    AddChild(m_ResetToDefaultsButtonPntr);
-    m_ResetToDefaultsButtonPntr->SetTarget(be_app);
     rows.AlignRight(m_ResetToDefaultsButtonPntr);
     rows.EndRow();
 
@@ -399,10 +393,8 @@ bool ControlsView::AddCommandRows(ControlRows& rows) {
     m_EstimateSpamButtonPntr = new (std::nothrow) BButton(
         rows.FullWidth(g_ButtonHeight), "Estimate Button", "Estimate Spam Ratio of a New Message",
         new (std::nothrow) BMessage(kEstimate), B_FOLLOW_LEFT | B_FOLLOW_TOP, kControlFlags);
-    if (m_EstimateSpamButtonPntr == nullptr)
+    if (!AddTargetedChild(this, m_EstimateSpamButtonPntr, this))
         return false;
-    AddChild(m_EstimateSpamButtonPntr);
-    m_EstimateSpamButtonPntr->SetTarget(this);
     m_EstimateSpamButtonPntr->ResizeToPreferred();
 
     BRect frame = rows.FullWidth(g_ButtonHeight);
@@ -411,10 +403,8 @@ bool ControlsView::AddCommandRows(ControlRows& rows) {
         BButton(frame, "Example Button", "Add Example of Spam/Genuine",
                 new (std::nothrow) BMessage(kBrowse), B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP,
                 B_FULL_UPDATE_ON_RESIZE | kControlFlags);
-    if (m_AddExampleButtonPntr == nullptr)
+    if (!AddTargetedChild(this, m_AddExampleButtonPntr, this))
         return false;
-    AddChild(m_AddExampleButtonPntr);
-    m_AddExampleButtonPntr->SetTarget(this);
     m_AddExampleButtonPntr->ResizeToPreferred();
 
     frame.left = m_AddExampleButtonPntr->Frame().right + g_MarginBetweenControls;
@@ -422,10 +412,8 @@ bool ControlsView::AddCommandRows(ControlRows& rows) {
         new (std::nothrow) BButton(frame, "About Button", "About this fine program...",
                                    new (std::nothrow) BMessage(B_ABOUT_REQUESTED),
                                    B_FOLLOW_RIGHT | B_FOLLOW_TOP, kControlFlags);
-    if (m_AboutButtonPntr == nullptr)
+    if (!AddTargetedChild(this, m_AboutButtonPntr, be_app))
         return false;
-    AddChild(m_AboutButtonPntr);
-    m_AboutButtonPntr->SetTarget(be_app);
     rows.EndRow();
     return true;
 }
