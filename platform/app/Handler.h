@@ -1,13 +1,14 @@
 // BHandler: an object that receives messages in a looper's thread.
 #pragma once
 
+#include <Archivable.h>
 #include <String.h>
 #include <SupportDefs.h>
 
 class BLooper;
 class BMessage;
 
-class BHandler {
+class BHandler : public BArchivable {
 public:
     explicit BHandler(const char* name = nullptr);
     virtual ~BHandler();

@@ -1,0 +1,13 @@
+// The mail kit's reader of a node's attributes into a message: every
+// attribute of the node becomes a field of the same name and type (strings
+// without their terminating zero byte, numbers and other data as stored),
+// replacing a field of that name. Attributes that cannot be read are left
+// out; the status is that of listing them.
+#pragma once
+
+#include <SupportDefs.h>
+
+class BMessage;
+class BNode;
+
+status_t operator>>(BNode& node, BMessage& message);
