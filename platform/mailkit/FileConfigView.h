@@ -8,9 +8,9 @@
 //
 // It places itself: its frame is (5, 4, 250, H + 2), H being the plain
 // font's height (ascent + descent + leading, truncated) plus 13. The field's
-// label column is the label's width + 6 wide. The panel opens at the nearest
-// existing folder of the field's path (the folder itself when it chooses
-// folders), and the chosen entry replaces the field's text.
+// label column is the label's width + 6 wide. The panel opens in the folder
+// the field names, or the nearest existing folder above what it names, and
+// the chosen entry replaces the field's text.
 #pragma once
 
 #include <String.h>

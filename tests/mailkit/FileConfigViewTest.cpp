@@ -238,6 +238,8 @@ TEST_F(FileConfigViewWindowTest, SelectOpensAPanelForFilesOrFoldersAtTheFieldsFo
          QFileDialog::Directory, m_Home.Path("mail/out")},
         {"a path yet to be made starts in what exists of it", true, B_DIRECTORY_NODE,
          m_Home.Path("mail/later/out"), QFileDialog::Directory, m_Home.Path("mail")},
+        {"an empty field starts in the home folder", false, B_FILE_NODE, "",
+         QFileDialog::ExistingFile, m_Home.Root()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
