@@ -29,13 +29,6 @@ namespace {
 
 constexpr const char* kDefaultFortunes = "/usr/share/games/fortunes/fortunes";
 
-// The height the panel's rows are measured in.
-float RowHeight() {
-    font_height height;
-    be_plain_font->GetHeight(&height);
-    return std::trunc(height.ascent + height.descent + height.leading) + 13.0f;
-}
-
 BView* MakePanel(BMessage* settings) {
     EXPECT_NE(Quipster().panel, nullptr);
     return Quipster().panel != nullptr ? Quipster().panel(settings, nullptr) : nullptr;
@@ -64,7 +57,6 @@ TEST(QuipsterPanelLayout, PlacesItsTwoRowsAndSizesItselfByThem) {
     BMessage settings;
     std::unique_ptr<BView> panel(MakePanel(&settings));
     ASSERT_NE(panel, nullptr);
-    const float h = RowHeight();
     EXPECT_STREQ(panel->Name(), "fortune_filter");
     EXPECT_EQ(panel->ResizingMode(), uint32(B_FOLLOW_LEFT | B_FOLLOW_TOP));
     EXPECT_EQ(panel->Flags(), 0u);
@@ -77,6 +69,12 @@ TEST(QuipsterPanelLayout, PlacesItsTwoRowsAndSizesItselfByThem) {
     ASSERT_NE(tag, nullptr);
     EXPECT_EQ(panel->ChildAt(0), file);
     EXPECT_EQ(panel->ChildAt(1), tag);
+    // The path row places itself at (5, 4, 250, H + 2), H being the plain
+    // font's height, truncated, plus 13; the tag row is measured in the same H.
+    const float h = file->Frame().bottom - 2;
+    font_height plain;
+    be_plain_font->GetHeight(&plain);
+    EXPECT_EQ(h, std::trunc(plain.ascent + plain.descent + plain.leading) + 13);
     EXPECT_EQ(file->Frame(), BRect(5, 4, 250, h + 2));
     EXPECT_EQ(tag->Frame(), BRect(5, h + 10, 250, 2 * h + 8));
     EXPECT_STREQ(tag->Label(), "Tag Line:");
