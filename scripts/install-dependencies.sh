@@ -9,11 +9,14 @@ set -euo pipefail
 # platforms, DejaVu a font for it); Xvfb and xauth give it a display for
 # screenshots (the tests themselves run on Qt's offscreen platform), on which
 # xdotool drives the window in the end-to-end test and ImageMagick's import
-# takes the screenshot.
+# takes the screenshot. fortune-mod is the fortune program that the
+# Quipster add-on runs; fortunes-min holds the distribution's fortunes file,
+# only recommended by fortune-mod, so it is named here.
 packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config clang-format git
     googletest libgtest-dev libgmock-dev libbenchmark-dev libgmime-3.0-dev
     attr
+    fortune-mod fortunes-min
     bogofilter
     hyperfine
     qt6-base-dev qt6-qpa-plugins fonts-dejavu-core xvfb xauth xdotool imagemagick
