@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 
 #include "ChainCommands.h"
+#include "ConfigureCommand.h"
 #include "Diagnostics.h"
 #include "QueueCommand.h"
 #include "SendCommand.h"
@@ -18,7 +19,7 @@ namespace {
 
 constexpr size_t kAny = SIZE_MAX;
 
-const std::array<Command, 14> kCommands{{
+const std::array<Command, 15> kCommands{{
     {"chains", "", "every chain: ID, name, direction, meta data, sender and filters", 0, 0,
      ListChains},
     {"new-chain", "NAME [--inbound]",
@@ -45,6 +46,10 @@ const std::array<Command, 14> kCommands{{
      2, 3, SetSender},
     {"set-timeout", "CHAIN SECONDS",
      "how long one sendmail may run before it is stopped (default 120)", 2, 2, SetTimeout},
+    {"configure", "CHAIN INDEX",
+     "opens the filter's configuration panel in a window: Save stores what it shows, Cancel "
+     "stores nothing",
+     2, 2, ConfigureFilter},
     {"queue", "[--chain CHAIN] FILE...",
      "copies each FILE into the chain's \"path\" folder (the default chain when not given) as a "
      "message waiting to be sent, and prints its path",

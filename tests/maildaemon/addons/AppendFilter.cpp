@@ -1,11 +1,14 @@
 // A test filter: appends its "text" setting to the message, but fails with
 // B_ERROR for a message that holds its "fail" setting; with "replace" set
 // it hands on a new stream holding the message and the text instead of
-// writing to the old one.
+// writing to the old one. Its panel edits "text" and, on archiving, also
+// leaves the text as "appended" in the chain's meta data.
 #include <DataIO.h>
 #include <MailAddOn.h>
 #include <MailFilter.h>
 #include <Message.h>
+#include <TextControl.h>
+#include <View.h>
 
 #include <cstring>
 #include <string>
@@ -40,6 +43,28 @@ private:
     BMessage* m_Settings;
 };
 
+class AppendPanel : public BView {
+public:
+    AppendPanel(BMessage* settings, BMessage* metaData)
+        : BView(BRect(0, 0, 300, 30), "append_panel", B_FOLLOW_ALL, B_WILL_DRAW),
+          m_MetaData(metaData),
+          m_Text(new BTextControl(BRect(5, 4, 295, 26), "text",
+                                  "Text:", settings->GetString("text", ""), nullptr)) {
+        AddChild(m_Text);
+    }
+
+    status_t Archive(BMessage* into, bool) const override {
+        into->RemoveName("text");
+        into->AddString("text", m_Text->Text());
+        m_MetaData->RemoveName("appended");
+        return m_MetaData->AddString("appended", m_Text->Text());
+    }
+
+private:
+    BMessage* m_MetaData;
+    BTextControl* m_Text;
+};
+
 } // namespace
 
 MAIL_ADD_ON_EXPORT Gullwing::Mail::Filter* instantiate_mailfilter(BMessage* settings,
@@ -47,6 +72,6 @@ MAIL_ADD_ON_EXPORT Gullwing::Mail::Filter* instantiate_mailfilter(BMessage* sett
     return new AppendFilter(settings);
 }
 
-MAIL_ADD_ON_EXPORT BView* instantiate_config_panel(BMessage*, BMessage*) {
-    return nullptr;
+MAIL_ADD_ON_EXPORT BView* instantiate_config_panel(BMessage* settings, BMessage* metaData) {
+    return new AppendPanel(settings, metaData);
 }
