@@ -22,3 +22,10 @@ void WriteScript(const std::string& path, const std::string& body) {
     testing_support::WriteWholeFile(path, "#!/bin/sh\n" + body + "\n");
     chmod(path.c_str(), 0755);
 }
+
+std::string Lines(const std::vector<std::string>& texts) {
+    std::string lines;
+    for (const std::string& text : texts)
+        lines += text + "\n";
+    return lines;
+}

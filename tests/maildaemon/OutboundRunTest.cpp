@@ -57,8 +57,7 @@ protected:
                   std::vector<Gullwing::Mail::ChainFilter> filters,
                   std::vector<std::pair<std::string, std::string>> producerSettings = {}) {
         producerSettings.emplace_back("record", Record());
-        for (const std::string& file : files)
-            producerSettings.emplace_back("file", file);
+        producerSettings.emplace_back("files", Lines(files));
         filters.insert(filters.begin(), FilterOf(TestAddOn("ListProducer"), producerSettings));
         m_Chain.Filters() = std::move(filters);
     }
