@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 using namespace MailDaemon;
 
 namespace {
@@ -91,6 +93,9 @@ TEST(CommandLineTest, TheUsageTextShowsEveryCommandWithItsArguments) {
             line += std::string(" ") + command.synopsis;
         EXPECT_NE(usage.find(line + "\n"), std::string::npos) << line;
     }
+    std::istringstream lines(usage);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), 78u) << line;
 }
 
 } // namespace

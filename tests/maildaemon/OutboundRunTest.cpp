@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 
 using namespace MailDaemon;
@@ -155,6 +156,26 @@ TEST_F(OutboundRunTest, AMessageMovedWhileItIsSentKeepsItsTextWithAWarning) {
                                                    "' was sent, but its file could not be "
                                                    "updated: " +
                                                    StatusText(B_ENTRY_NOT_FOUND)});
+}
+
+TEST_F(OutboundRunTest, AFolderThatVanishesDuringTheRunFailsWhatItStillHeld) {
+    const std::string folder = m_Home.Path("outbox");
+    std::filesystem::create_directories(folder);
+    const std::string first = Message("outbox/first", "First\n");
+    SetChain({first, Message("outbox/second", "Second\n")},
+             {FilterOf(TestAddOn("AppendFilter"), {{"text", "+"}})});
+    m_Sender.whileSending = [&] { std::filesystem::remove_all(folder); };
+
+    const RunResult result = Run();
+
+    EXPECT_EQ(result.handedOut, 2);
+    EXPECT_EQ(result.sent, 1);
+    EXPECT_EQ(m_Sender.sent, std::vector<std::string>{"First\n+"});
+    EXPECT_EQ(m_Warnings.size(), 1u);
+    // The producer cannot name a file in a folder that is gone.
+    ASSERT_EQ(m_Failures.size(), 1u);
+    EXPECT_EQ(m_Failures[0].path, "(no file)");
+    EXPECT_EQ(m_Failures[0].reason.rfind("cannot read it: ", 0), 0u) << m_Failures[0].reason;
 }
 
 TEST_F(OutboundRunTest, TheProducersEntryNamesNoFileSoNoMessageFileIsRemoved) {
