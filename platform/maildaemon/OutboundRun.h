@@ -17,11 +17,7 @@
 #include <string>
 #include <vector>
 
-class BEntry;
-class BMessage;
-class BPath;
 class BPositionIO;
-class BString;
 
 namespace MailDaemon {
 

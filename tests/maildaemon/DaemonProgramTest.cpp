@@ -50,14 +50,6 @@ protected:
         return path;
     }
 
-    std::vector<std::string> FilesIn(const std::string& folder) {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            names.push_back(entry.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
     std::string ChainFile() const { return m_Home.ConfigDir() + "/chaffwick-maildaemon/chains"; }
 
     std::string Message(const std::string& name, const std::string& text) {

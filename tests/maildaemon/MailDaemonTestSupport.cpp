@@ -2,6 +2,8 @@
 
 #include "TestEnvironment.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <sys/stat.h>
 
 std::string TestAddOn(const std::string& name) {
@@ -28,4 +30,12 @@ std::string Lines(const std::vector<std::string>& texts) {
     for (const std::string& text : texts)
         lines += text + "\n";
     return lines;
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
 }

@@ -20,5 +20,8 @@ FilterOf(const std::string& addOnPath,
 // The texts one a line, as the test producer's "files" takes them.
 std::string Lines(const std::vector<std::string>& texts);
 
+// The names in folder, sorted.
+std::vector<std::string> FilesIn(const std::string& folder);
+
 // An executable shell script at path.
 void WriteScript(const std::string& path, const std::string& body);

@@ -1,5 +1,7 @@
 // Queueing a message file: the copy's name, content, mode and attributes,
 // and that nothing is overwritten or left behind.
+#include "MailDaemonTestSupport.h"
+
 #include "TestEnvironment.h"
 
 #include <QueuedCopy.h>
@@ -33,14 +35,6 @@ std::optional<int32> Int32Attribute(const std::string& path, const char* name) {
 class QueuedCopyTest : public testing::Test {
 protected:
     QueuedCopyTest() { std::filesystem::create_directories(m_Outbox); }
-
-    std::vector<std::string> OutboxNames() {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(m_Outbox))
-            names.push_back(entry.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
 
     testing_support::TemporaryHome m_Home;
     std::string m_Outbox = m_Home.Path("outbox");
@@ -97,7 +91,7 @@ TEST_F(QueuedCopyTest, WhatCannotBeQueuedLeavesNothingBehind) {
         EXPECT_NE(QueuedCopy(m_Outbox, std::nullopt).Queue(source, &queued, &error), B_OK);
         EXPECT_EQ(error, expected);
     }
-    EXPECT_TRUE(OutboxNames().empty());
+    EXPECT_TRUE(FilesIn(m_Outbox).empty());
 
     const std::string source = m_Home.Path("letter.eml");
     WriteWholeFile(source, "text");

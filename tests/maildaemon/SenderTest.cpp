@@ -115,14 +115,6 @@ TEST_F(SendmailSenderTest, AProgramThatOutlivesTheTimeOutIsStoppedWithAllItStart
 
 class FolderSenderTest : public testing::Test {
 protected:
-    std::vector<std::string> Names() {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(m_Folder))
-            names.push_back(entry.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
     testing_support::TemporaryHome m_Home;
     std::string m_Folder = m_Home.Path("sent");
 };
@@ -140,7 +132,7 @@ TEST_F(FolderSenderTest, EachMessageIsANewFileNamedInSendingOrder) {
     EXPECT_EQ(sender.Send("second\r\n", &reason), B_OK) << reason;
     EXPECT_EQ(FolderSender(m_Folder).Send("third\r\n", &reason), B_OK) << reason;
 
-    EXPECT_EQ(Names(),
+    EXPECT_EQ(FilesIn(m_Folder),
               (std::vector<std::string>{"0000000041.eml", "0000000042.eml", "0000000043.eml",
                                         "0000000044.eml", "9999999999.txt", "notes"}));
     EXPECT_EQ(ReadWholeFile(m_Folder + "/0000000041.eml"), "older");
