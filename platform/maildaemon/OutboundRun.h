@@ -21,6 +21,7 @@ class BPositionIO;
 
 namespace MailDaemon {
 
+// Both must be set.
 struct RunEvents {
     // A message that was handed out and not sent (path: its file).
     std::function<void(const std::string& path, const std::string& reason)> messageFailed;

@@ -346,15 +346,23 @@ TEST_F(DaemonProgramTest, QueueCopiesEachFileIntoTheChainsFolder) {
                                   "': No such file or directory\n");
 }
 
-TEST_F(DaemonProgramTest, ConfigureReportsAnAddOnWithoutAPanel) {
+TEST_F(DaemonProgramTest, ConfigureReportsWhatKeepsItFromShowingThePanel) {
     MustRun({"new-chain", "Out"});
     MustRun({"add-filter", "1", TestAddOn("NoEntryPoints")});
-
-    const Outcome run = Daemon({"configure", "1", "0"});
-
-    EXPECT_EQ(run.exitCode, 3);
-    EXPECT_EQ(run.errors, "chaffwick-maildaemon: filter '" + TestAddOn("NoEntryPoints") +
-                              "' has no panel: has no entry point instantiate_config_panel\n");
+    testing_support::ScopedVariable display("DISPLAY", std::nullopt);
+    testing_support::ScopedVariable wayland("WAYLAND_DISPLAY", std::nullopt);
+    const std::vector<std::pair<std::optional<std::string>, std::string>> cases{
+        {std::nullopt, "no display to show the panel on (DISPLAY is not set)"},
+        {"offscreen", "filter '" + TestAddOn("NoEntryPoints") +
+                          "' has no panel: has no entry point instantiate_config_panel"},
+    };
+    for (const auto& [platform, error] : cases) {
+        SCOPED_TRACE(error);
+        testing_support::ScopedVariable qt("QT_QPA_PLATFORM", platform);
+        const Outcome run = Daemon({"configure", "1", "0"});
+        EXPECT_EQ(run.exitCode, 3);
+        EXPECT_EQ(run.errors, "chaffwick-maildaemon: " + error + "\n");
+    }
 }
 
 } // namespace
