@@ -37,6 +37,9 @@ public:
     void MessageReceived(BMessage* message) override;
 
 private:
+    // Opens the panel at the folder of what the field holds.
+    void ShowPanel();
+
     BTextControl* m_Field;
     BFilePanel* m_Panel = nullptr; // made when the button is first pressed
     BMessage* m_MetaData = nullptr;
