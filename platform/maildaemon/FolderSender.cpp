@@ -1,0 +1,126 @@
+// FolderSender: writing each message as a new file of a folder.
+#include "FolderSender.h"
+
+#include <Errors.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+namespace MailDaemon {
+
+namespace {
+
+constexpr int kNumberDigits = 10;
+constexpr const char* kSuffix = ".eml";
+constexpr const char* kTemporaryPattern = "/.sending-XXXXXX";
+
+std::string NameFor(uint64 number) {
+    char name[32];
+    snprintf(name, sizeof name, "%0*llu%s", kNumberDigits, (unsigned long long)number, kSuffix);
+    return name;
+}
+
+// The number of a name this sender gives, or 0.
+uint64 NumberOf(const char* name) {
+    uint64 number = 0;
+    const char* end = name + strlen(name);
+    const auto [stop, error] = std::from_chars(name, end, number);
+    if (error != std::errc() || stop == name || strcmp(stop, kSuffix) != 0)
+        return 0;
+    return number;
+}
+
+status_t WriteAll(int fd, const std::string& data) {
+    size_t written = 0;
+    while (written < data.size()) {
+        const ssize_t count = write(fd, data.data() + written, data.size() - written);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return count < 0 ? StatusFromErrno(errno) : B_IO_ERROR;
+        written += size_t(count);
+    }
+    return B_OK;
+}
+
+void SyncFolder(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+} // namespace
+
+FolderSender::FolderSender(const std::string& folder) : m_Folder(folder) {}
+
+status_t FolderSender::Send(const std::string& message, std::string* reason) {
+    std::string temporary;
+    status_t status = WriteTemporary(message, &temporary, reason);
+    if (status != B_OK)
+        return status;
+    status = Publish(temporary, reason);
+    if (status != B_OK)
+        unlink(temporary.c_str());
+    return status;
+}
+
+uint64 FolderSender::LastNumber() const {
+    uint64 last = 0;
+    std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(m_Folder.c_str()), closedir);
+    if (folder == nullptr)
+        return 0;
+    while (const dirent* entry = readdir(folder.get()))
+        last = std::max(last, NumberOf(entry->d_name));
+    return last;
+}
+
+status_t FolderSender::WriteTemporary(const std::string& message, std::string* temporary,
+                                      std::string* reason) const {
+    std::string path = m_Folder + kTemporaryPattern;
+    const int fd = mkostemp(path.data(), O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        *reason = "cannot write into '" + m_Folder + "': " + strerror(error);
+        return StatusFromErrno(error);
+    }
+    status_t status = WriteAll(fd, message);
+    if (status == B_OK && fsync(fd) != 0)
+        status = StatusFromErrno(errno);
+    close(fd);
+    if (status != B_OK) {
+        unlink(path.c_str());
+        *reason = "cannot write into '" + m_Folder + "': " + StatusText(status);
+        return status;
+    }
+    *temporary = path;
+    return B_OK;
+}
+
+status_t FolderSender::Publish(const std::string& temporary, std::string* reason) {
+    if (m_Next == 0)
+        m_Next = LastNumber() + 1;
+    for (;;) {
+        const std::string path = m_Folder + "/" + NameFor(m_Next);
+        if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+            m_Next++;
+            SyncFolder(m_Folder);
+            return B_OK;
+        }
+        if (errno != EEXIST) {
+            const int error = errno;
+            *reason = "cannot write '" + path + "': " + strerror(error);
+            return StatusFromErrno(error);
+        }
+        m_Next++; // taken meanwhile: the next number
+    }
+}
+
+} // namespace MailDaemon

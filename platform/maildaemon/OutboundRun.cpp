@@ -1,0 +1,166 @@
+// OutboundRun: the loop of one outbound run.
+#include "OutboundRun.h"
+
+#include <ChainCallback.h>
+#include <DataIO.h>
+#include <Entry.h>
+#include <Errors.h>
+#include <Message.h>
+#include <Path.h>
+#include <String.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace MailDaemon {
+
+struct OutboundRun::Handed {
+    BEntry entry; // unset until the producer names the message's file
+    BMessage headers;
+    BPath folder;
+    BString uid;
+};
+
+namespace {
+
+constexpr size_t kReadChunk = 64 * 1024;
+
+status_t ReadWhole(BPositionIO* io, std::string* content) {
+    std::vector<char> buffer(kReadChunk);
+    for (off_t position = 0;;) {
+        const ssize_t count = io->ReadAt(position, buffer.data(), buffer.size());
+        if (count < 0)
+            return status_t(count);
+        if (count == 0)
+            return B_OK;
+        content->append(buffer.data(), size_t(count));
+        position += count;
+    }
+}
+
+status_t WriteBack(BPositionIO* io, const std::string& content) {
+    const off_t start = io->Seek(0, SEEK_SET);
+    if (start < 0)
+        return status_t(start);
+    status_t status = io->WriteExactly(content.data(), content.size());
+    return status == B_OK ? io->SetSize(off_t(content.size())) : status;
+}
+
+std::string PathOf(const BEntry& entry) {
+    BPath path;
+    if (entry.GetPath(&path) != B_OK || path.Path() == nullptr)
+        return "(no file)";
+    return path.Path();
+}
+
+int32 SizeOf(BPositionIO* io) {
+    off_t size = 0;
+    if (io == nullptr || io->GetSize(&size) != B_OK)
+        return 0;
+    return int32(std::clamp<off_t>(size, 0, INT32_MAX));
+}
+
+// The outcome the callbacks hear for a message that failed with status:
+// never the value that means sent.
+Gullwing::Mail::MDStatus FailureResult(status_t status) {
+    return status == Gullwing::Mail::kMessageSent ? B_ERROR : status;
+}
+
+} // namespace
+
+OutboundRun::OutboundRun(Gullwing::Mail::ChainRunner* runner,
+                         const std::vector<Gullwing::Mail::Filter*>& filters, MessageSender* sender,
+                         Gullwing::Mail::StatusView* status, RunEvents events)
+    : m_Runner(runner), m_Filters(filters), m_Sender(sender), m_Status(status),
+      m_Events(std::move(events)) {}
+
+RunResult OutboundRun::Run() {
+    RunResult result;
+    // The producer's file object: the producer deletes it at its next call.
+    BPositionIO* file = nullptr;
+    for (;;) {
+        Handed handed;
+        const status_t status = m_Filters.front()->ProcessMailMessage(
+            &file, &handed.entry, &handed.headers, &handed.folder, &handed.uid);
+        if (status == Gullwing::Mail::kProducerDone)
+            break;
+        if (status != B_OK) {
+            result.producerFailed = true;
+            result.producerReason = std::string("the producer failed: ") + StatusText(status);
+            // Whatever it registered for a message it did not hand out.
+            if (m_Runner->CountPendingCallbacks() > 0)
+                m_Runner->ReportMessageResult(FailureResult(status));
+            break;
+        }
+        result.handedOut++;
+        const int32 size = SizeOf(file);
+        std::string reason;
+        const status_t outcome = Pass(file, handed, &reason);
+        if (outcome == B_OK)
+            result.sent++;
+        else
+            m_Events.messageFailed(PathOf(handed.entry), reason);
+        m_Runner->ReportMessageResult(outcome == B_OK ? Gullwing::Mail::kMessageSent
+                                                      : FailureResult(outcome));
+        m_Status->MessageDone(size);
+    }
+    delete file;
+    return result;
+}
+
+status_t OutboundRun::Pass(BPositionIO* file, Handed& handed, std::string* reason) {
+    if (file == nullptr) {
+        *reason = "the producer handed out no message";
+        return B_NO_INIT;
+    }
+    std::string text;
+    status_t status = ReadWhole(file, &text);
+    if (status != B_OK) {
+        *reason = std::string("cannot read it: ") + StatusText(status);
+        return status;
+    }
+    status = RunFilters(&text, handed, reason);
+    if (status != B_OK)
+        return status;
+    status = m_Sender->Send(text, reason);
+    if (status != B_OK)
+        return status;
+    // Sent: sending it again would duplicate it, so a failure here is only
+    // a warning.
+    const status_t written = WriteBack(file, text);
+    if (written != B_OK)
+        m_Events.warning("message '" + PathOf(handed.entry) +
+                         "' was sent, but its file could not be updated: " + StatusText(written));
+    return B_OK;
+}
+
+status_t OutboundRun::RunFilters(std::string* text, Handed& handed, std::string* reason) {
+    std::unique_ptr<BPositionIO> working = std::make_unique<BMallocIO>();
+    status_t status = working->WriteExactly(text->data(), text->size());
+    for (size_t index = 1; status == B_OK && index < m_Filters.size(); index++) {
+        working->Seek(0, SEEK_SET);
+        BPositionIO* message = working.release();
+        status = m_Filters[index]->ProcessMailMessage(&message, &handed.entry, &handed.headers,
+                                                      &handed.folder, &handed.uid);
+        working.reset(message);
+        const std::string filter = "filter " + std::to_string(index);
+        if (status != B_OK) {
+            *reason = filter + " failed: " + StatusText(status);
+            return status;
+        }
+        if (working == nullptr) {
+            *reason = filter + " left no message";
+            return B_NO_INIT;
+        }
+    }
+    text->clear();
+    if (status == B_OK)
+        status = ReadWhole(working.get(), text);
+    if (status != B_OK)
+        *reason = std::string("cannot copy it: ") + StatusText(status);
+    return status;
+}
+
+} // namespace MailDaemon

@@ -1,0 +1,24 @@
+#include "MailDaemonTestSupport.h"
+
+#include "TestEnvironment.h"
+
+#include <sys/stat.h>
+
+std::string TestAddOn(const std::string& name) {
+    return std::string(MAILDAEMON_TEST_ADDON_DIRECTORY) + "/" + name + ".so";
+}
+
+Gullwing::Mail::ChainFilter
+FilterOf(const std::string& addOnPath,
+         const std::vector<std::pair<std::string, std::string>>& settings) {
+    Gullwing::Mail::ChainFilter filter;
+    filter.addOnPath.SetTo(addOnPath.c_str());
+    for (const auto& [key, value] : settings)
+        filter.settings.AddString(key.c_str(), value.c_str());
+    return filter;
+}
+
+void WriteScript(const std::string& path, const std::string& body) {
+    testing_support::WriteWholeFile(path, "#!/bin/sh\n" + body + "\n");
+    chmod(path.c_str(), 0755);
+}
