@@ -137,6 +137,8 @@ TEST(FortuneFilterTest, AppendsTheBlockForEachSettingAndOutput) {
          WriteProgram("unexecutable", "echo never", 0644), "Tag\n\n", std::nullopt,
          "\r\n--\r\nTag\r\n\r\n"},
     };
+    // A program that cannot run is no pipe failure: nothing is said.
+    testing::internal::CaptureStdout();
     for (const BlockCase& c : cases) {
         SCOPED_TRACE(c.name);
         BMessage settings;
@@ -147,6 +149,7 @@ TEST(FortuneFilterTest, AppendsTheBlockForEachSettingAndOutput) {
             settings.AddString("fortune_file", c.file->c_str());
         EXPECT_EQ(BlockAfterMessage(&settings), c.block);
     }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_FALSE(FileExists(made));
 }
 
