@@ -7,6 +7,7 @@
 
 #include <ChainRunner.h>
 #include <Entry.h>
+#include <Errors.h>
 #include <File.h>
 #include <MailAddOn.h>
 #include <MailChain.h>
@@ -44,8 +45,7 @@ DiskProducer::DiskProducer(BMessage* settings, Gullwing::Mail::StatusView* statu
         return;
     Gullwing::Mail::Chain* chain = m_ChainRunnerPntr->Chain();
     m_ChainIsDefault = Gullwing::Mail::Settings().DefaultOutboundChainID() == chain->ID();
-    if (chain->MetaData()->FindString("path", &m_SourcePath) != B_OK)
-        m_SourcePath = "";
+    chain->MetaData()->FindString("path", &m_SourcePath); // stays empty when missing
     m_SourceDirectory.SetTo(m_SourcePath.String());
     ScanSourceFolder(status);
 }

@@ -140,7 +140,9 @@ TEST_F(DiskProducerTest, AnnouncesTheQueuedBytesAndMessagesUnlessTheyComeToNothi
 TEST_F(DiskProducerTest, HandsOutEachFileOpenWithItsAttributesInScanOrder) {
     WriteChainFile(kOwnChain);
     std::set<std::string> queued;
-    for (int i = 0; i < 6; i++) {
+    // Made out of order, so that neither the order of making nor that of the
+    // names is likely to be the folder's.
+    for (int i : {3, 0, 5, 1, 4, 2}) {
         const std::string name = "message " + std::to_string(i);
         const std::string path = AddMessage(name, "Subject: " + name + "\n\nText " + name, 1);
         BString subject(name.c_str());

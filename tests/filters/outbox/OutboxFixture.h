@@ -7,6 +7,7 @@
 #include <TestEnvironment.h>
 
 #include <ChainRunner.h>
+#include <DataIO.h>
 #include <MailAddOn.h>
 #include <MailChain.h>
 #include <MailFilter.h>
