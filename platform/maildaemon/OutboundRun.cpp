@@ -6,12 +6,14 @@
 #include <Entry.h>
 #include <Errors.h>
 #include <Message.h>
+#include <Node.h>
 #include <Path.h>
 #include <String.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 namespace MailDaemon {
@@ -46,6 +48,24 @@ status_t WriteBack(BPositionIO* io, const std::string& content) {
         return status_t(start);
     status_t status = io->WriteExactly(content.data(), content.size());
     return status == B_OK ? io->SetSize(off_t(content.size())) : status;
+}
+
+// B_OK when the file handed out still stands at the entry's path. The
+// producer's marks are written by that path, so the text goes there too or
+// nowhere: a message moved away meanwhile stays waiting and must keep its
+// text, or a second run would sign it twice.
+status_t StillAtItsPath(BPositionIO* io, const BEntry& entry) {
+    const auto* node = dynamic_cast<const BNode*>(io);
+    if (node == nullptr)
+        return B_OK; // no file behind it
+    BPath path;
+    struct stat handed;
+    struct stat atPath;
+    if (fstat(node->Descriptor(), &handed) != 0 || entry.GetPath(&path) != B_OK ||
+        stat(path.Path(), &atPath) != 0 || handed.st_dev != atPath.st_dev ||
+        handed.st_ino != atPath.st_ino)
+        return B_ENTRY_NOT_FOUND;
+    return B_OK;
 }
 
 std::string PathOf(const BEntry& entry) {
@@ -129,7 +149,9 @@ status_t OutboundRun::Pass(BPositionIO* file, Handed& handed, std::string* reaso
         return status;
     // Sent: sending it again would duplicate it, so a failure here is only
     // a warning.
-    const status_t written = WriteBack(file, text);
+    status_t written = StillAtItsPath(file, handed.entry);
+    if (written == B_OK)
+        written = WriteBack(file, text);
     if (written != B_OK)
         m_Events.warning("message '" + PathOf(handed.entry) +
                          "' was sent, but its file could not be updated: " + StatusText(written));

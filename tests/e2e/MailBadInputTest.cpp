@@ -67,7 +67,6 @@ TEST_F(MailBadInputTest, ADamagedChainFileIsRefusedAndLeftAsItIs) {
 
 TEST_F(MailBadInputTest, AChainFileWithAChangedByteNeverCrashesTheDaemonOrLosesTheMessage) {
     const std::string good = ReadWholeFile(ChainFile());
-    const std::string signedText = kMessage + SignatureBlock("", kFortuneBlock);
     for (size_t position = 0; position < good.size(); position += good.size() / 24 + 1) {
         SCOPED_TRACE(position);
         std::string changed = good;
@@ -76,11 +75,13 @@ TEST_F(MailBadInputTest, AChainFileWithAChangedByteNeverCrashesTheDaemonOrLosesT
         WriteQueuedMessage(m_Outbox, "tea.eml", kMessage);
         const Run run = Daemon({"send"});
         EXPECT_TRUE(IsOwnExitCode(run.exitCode)) << run.exitCode << run.errors;
+        // Sent (with some fortune: the change may have hit the fake's
+        // setting), or still waiting as it was.
         const std::string text = ReadWholeFile(m_Queued);
-        EXPECT_TRUE(text == kMessage || text == signedText) << text;
-        if (text == kMessage) {
-            EXPECT_EQ(ReadInt32Attribute(m_Queued, "MAIL:flags"), 1);
-        }
+        if (ReadInt32Attribute(m_Queued, "MAIL:flags") == 2)
+            EXPECT_TRUE(text.starts_with(kMessage + "\r\n--\r\n")) << text;
+        else
+            ExpectWaiting(m_Queued, kMessage, 1, ReadStringAttribute(m_Queued, "MAIL:status"));
     }
 }
 
@@ -198,10 +199,17 @@ TEST_P(MailRemovalDuringARunTest, TheRunGoesOnAndEveryMessageLeftStaysWaiting) {
     EXPECT_TRUE(run.output.ends_with(SentLine(1, 3))) << run.output;
     EXPECT_EQ(SendmailCalls(), 1);
     EXPECT_EQ(SendmailInput(1), kMessage + SignatureBlock("", kFortuneBlock));
+    // The lines name each file that is gone, as long as its folder is there.
     int notSent = 0;
-    for (const std::string& name : names)
-        notSent += run.errors.find(NotSentLine(outbox + "/" + name)) != std::string::npos;
+    for (size_t at = 0; (at = run.errors.find("' was not sent: ", at)) != std::string::npos; at++)
+        notSent++;
     EXPECT_EQ(notSent, 2) << run.errors;
+    if (!GetParam().folderGoes) {
+        int named = 0;
+        for (const std::string& name : names)
+            named += run.errors.find(NotSentLine(outbox + "/" + name)) != std::string::npos;
+        EXPECT_EQ(named, 2) << run.errors;
+    }
     // Every message file that is still there waits unchanged or is marked
     // sent, and nothing the daemon writes afterwards brings the folder back.
     const std::string moved = outbox + ".moved";
@@ -222,3 +230,30 @@ TEST_P(MailRemovalDuringARunTest, TheRunGoesOnAndEveryMessageLeftStaysWaiting) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MailRemovalDuringARunTest, ::testing::ValuesIn(kRemovals),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MailEndToEndTest, AMessageRenamedWhileItIsSentKeepsItsTextAndIsSentAgainWithOneSignature) {
+    const std::string outbox = Folder("mail/out");
+    const std::string chain = NewOutboundChain("Sendmail", outbox);
+    AddQuipster(chain);
+    const std::string queued = outbox + "/tea.eml";
+    const std::string renamed = outbox + "/renamed.eml";
+    MustRun({"set-sender", chain, "sendmail",
+             WriteFakeSendmail(kSucceed, "if [ \"$n\" = 1 ]; then mv '" + queued + "' '" + renamed +
+                                             "'; fi")});
+    WriteQueuedMessage(outbox, "tea.eml", kMessage);
+    const std::string signedText = kMessage + SignatureBlock("", kFortuneBlock);
+
+    // It was sent, but neither its marks nor its new text can reach it.
+    Run run = Daemon({"send"});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(run.output.ends_with(SentLine(1, 1))) << run.output;
+    EXPECT_NE(run.errors.find("message '" + queued + "' was sent, but "), std::string::npos)
+        << run.errors;
+    ExpectWaiting(renamed, kMessage, 1, std::nullopt);
+
+    run = Daemon({"send"});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(SendmailCalls(), 2);
+    EXPECT_EQ(SendmailInput(2), signedText);
+    ExpectSent(renamed, signedText);
+}

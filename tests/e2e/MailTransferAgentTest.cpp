@@ -95,7 +95,7 @@ TEST_F(MailTransferAgentTest, MsmtpDeliversTheSignedMessageOverSMTP) {
 
     const std::string signedText =
         text + SignatureBlock("Fortune Cookie Says:\r\n\r\n", kFortuneBlock);
-    ASSERT_EQ(FilesIn(m_Arrived), (std::vector<std::string>{"1.envelope", "1.eml"}));
+    ASSERT_EQ(FilesIn(m_Arrived), (std::vector<std::string>{"1.eml", "1.envelope"}));
     const std::string arrived = ReadWholeFile(m_Arrived + "/1.eml");
     EXPECT_TRUE(arrived.starts_with("Date: ")) << arrived;
     EXPECT_EQ(WithoutAddedHeaders(arrived), WithCRLF(signedText));
