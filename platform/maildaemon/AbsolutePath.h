@@ -1,5 +1,5 @@
 // AbsolutePath: a path made absolute against the current folder and
-// normalised (no "." or ".." left), for paths stored in the chain file.
+// normalised (no "." or ".." left, no slash at the end), for paths stored in the chain file.
 #pragma once
 
 #include <string>

@@ -58,6 +58,29 @@ const std::array<Command, 15> kCommands{{
     {"--help", "", "shows this text (also -h)", 0, 0, nullptr},
 }};
 
+constexpr size_t kUsageWidth = 78;
+constexpr const char* kDescriptionIndent = "      ";
+
+// text in lines of at most kUsageWidth columns, each indented.
+std::string Wrapped(const std::string& text, const std::string& indent) {
+    std::string wrapped;
+    std::string line = indent;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(' ', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string word = text.substr(start, end - start);
+        if (line.size() > indent.size() && line.size() + 1 + word.size() > kUsageWidth) {
+            wrapped += line + "\n";
+            line = indent;
+        }
+        line += (line.size() > indent.size() ? " " : "") + word;
+        start = end + 1;
+    }
+    return wrapped + line + "\n";
+}
+
 bool IsHelp(const std::string& word) {
     return word == "--help" || word == "-h";
 }
@@ -76,7 +99,7 @@ std::string UsageText() {
         text += std::string("  ") + command.name;
         if (command.synopsis[0] != '\0')
             text += std::string(" ") + command.synopsis;
-        text += std::string("\n      ") + command.description + "\n";
+        text += "\n" + Wrapped(command.description, kDescriptionIndent);
     }
     text += "\nExit status: 0 success; 1 send ran, but a message was not sent; 2 bad usage;\n"
             "3 the command could not be carried out (the chain file cannot be read, no such\n"

@@ -12,6 +12,7 @@
 #include <Message.h>
 #include <View.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace MailDaemon {
@@ -19,6 +20,17 @@ namespace MailDaemon {
 namespace {
 
 constexpr const char* kSignature = "application/x-vnd.chaffwick-maildaemon";
+
+// Without a display the interface kit would show the window offscreen,
+// where nobody could ever press its buttons.
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = getenv(name);
+        if (value != nullptr && value[0] != '\0')
+            return true;
+    }
+    return false;
+}
 
 // The add-on's file name without its folder and ".so".
 std::string TitleOf(const std::string& addOnPath) {
@@ -71,6 +83,10 @@ int ConfigureFilter(const Arguments& arguments) {
         status = ChainFile::FindFilter(chain, arguments[1], &filter);
     if (status != kExitSuccess)
         return status;
+    if (!HasDisplay()) {
+        ReportError("no display to show the panel on (DISPLAY is not set)");
+        return kExitNotCarriedOut;
+    }
     BMessage settings(filter->settings);
     BMessage metaData(*chain->MetaData());
     bool saved = false;

@@ -17,14 +17,11 @@
 #include <string>
 #include <vector>
 
-class BEntry;
-class BMessage;
-class BPath;
 class BPositionIO;
-class BString;
 
 namespace MailDaemon {
 
+// Both must be set.
 struct RunEvents {
     // A message that was handed out and not sent (path: its file).
     std::function<void(const std::string& path, const std::string& reason)> messageFailed;

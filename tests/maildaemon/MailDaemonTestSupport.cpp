@@ -2,6 +2,8 @@
 
 #include "TestEnvironment.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <sys/stat.h>
 
 std::string TestAddOn(const std::string& name) {
@@ -21,4 +23,19 @@ FilterOf(const std::string& addOnPath,
 void WriteScript(const std::string& path, const std::string& body) {
     testing_support::WriteWholeFile(path, "#!/bin/sh\n" + body + "\n");
     chmod(path.c_str(), 0755);
+}
+
+std::string Lines(const std::vector<std::string>& texts) {
+    std::string lines;
+    for (const std::string& text : texts)
+        lines += text + "\n";
+    return lines;
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
 }

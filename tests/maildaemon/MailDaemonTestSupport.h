@@ -17,5 +17,11 @@ Gullwing::Mail::ChainFilter
 FilterOf(const std::string& addOnPath,
          const std::vector<std::pair<std::string, std::string>>& settings = {});
 
+// The texts one a line, as the test producer's "files" takes them.
+std::string Lines(const std::vector<std::string>& texts);
+
+// The names in folder, sorted.
+std::vector<std::string> FilesIn(const std::string& folder);
+
 // An executable shell script at path.
 void WriteScript(const std::string& path, const std::string& body);

@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
 using namespace MailDaemon;
 using testing_support::FileExists;
 using testing_support::ReadWholeFile;
@@ -20,10 +24,13 @@ using testing_support::WriteWholeFile;
 
 namespace {
 
-// Records what it is handed; fails while failuresLeft is above zero.
+// Records what it is handed; fails while failuresLeft is above zero. Runs
+// whileSending, when set, as it sends.
 class RecordingSender : public MessageSender {
 public:
     status_t Send(const std::string& message, std::string* reason) override {
+        if (whileSending)
+            whileSending();
         if (failuresLeft > 0) {
             failuresLeft--;
             *reason = "refused by the test";
@@ -34,6 +41,7 @@ public:
     }
 
     int failuresLeft = 0;
+    std::function<void()> whileSending;
     std::vector<std::string> sent;
 };
 
@@ -57,8 +65,7 @@ protected:
                   std::vector<Gullwing::Mail::ChainFilter> filters,
                   std::vector<std::pair<std::string, std::string>> producerSettings = {}) {
         producerSettings.emplace_back("record", Record());
-        for (const std::string& file : files)
-            producerSettings.emplace_back("file", file);
+        producerSettings.emplace_back("files", Lines(files));
         filters.insert(filters.begin(), FilterOf(TestAddOn("ListProducer"), producerSettings));
         m_Chain.Filters() = std::move(filters);
     }
@@ -71,7 +78,7 @@ protected:
         events.messageFailed = [this](const std::string& path, const std::string& reason) {
             m_Failures.push_back({path, reason});
         };
-        events.warning = [](const std::string& text) { ADD_FAILURE() << text; };
+        events.warning = [this](const std::string& text) { m_Warnings.push_back(text); };
         OutboundRun run(builder.Runner(), builder.Filters(), &m_Sender, &m_Status, events);
         return run.Run();
     }
@@ -83,6 +90,7 @@ protected:
     Gullwing::Mail::StatusView m_Status;
     RecordingSender m_Sender;
     std::vector<Failure> m_Failures;
+    std::vector<std::string> m_Warnings;
 };
 
 TEST_F(OutboundRunTest, EachMessagePassesTheFiltersInOrderAndItsFileReceivesTheSentText) {
@@ -103,6 +111,7 @@ TEST_F(OutboundRunTest, EachMessagePassesTheFiltersInOrderAndItsFileReceivesTheS
     EXPECT_EQ(ReadWholeFile(second), "Second one.\r\n[a][b]");
     EXPECT_EQ(ReadWholeFile(Record()), first + " 1\n" + second + " 1\n");
     EXPECT_TRUE(m_Failures.empty());
+    EXPECT_TRUE(m_Warnings.empty());
     // The sizes as handed out, before the filters.
     EXPECT_EQ(m_Status.ItemsDone(), 2);
     EXPECT_EQ(m_Status.Progress(), 21);
@@ -128,6 +137,45 @@ TEST_F(OutboundRunTest, AMessageThatFailsKeepsItsTextAndCarriesOneAdditionOnceSe
     EXPECT_EQ(m_Failures[0].reason, "refused by the test");
     const std::string failed = path + " " + std::to_string(B_ERROR) + "\n";
     EXPECT_EQ(ReadWholeFile(Record()), failed + failed + path + " 1\n");
+}
+
+// The producer marks a message by its path, so a file moved away while it
+// was sent stays waiting there: it must keep its text, or its next run would
+// send it with a second addition.
+TEST_F(OutboundRunTest, AMessageMovedWhileItIsSentKeepsItsTextWithAWarning) {
+    const std::string path = Message("moving", "Body.\r\n");
+    const std::string moved = m_Home.Path("moved");
+    SetChain({path}, {FilterOf(TestAddOn("AppendFilter"), {{"text", "--sig"}})});
+    m_Sender.whileSending = [&] { std::rename(path.c_str(), moved.c_str()); };
+
+    const RunResult result = Run();
+
+    EXPECT_EQ(result.sent, 1);
+    EXPECT_EQ(ReadWholeFile(moved), "Body.\r\n");
+    EXPECT_EQ(m_Warnings, std::vector<std::string>{"message '" + path +
+                                                   "' was sent, but its file could not be "
+                                                   "updated: " +
+                                                   StatusText(B_ENTRY_NOT_FOUND)});
+}
+
+TEST_F(OutboundRunTest, AFolderThatVanishesDuringTheRunFailsWhatItStillHeld) {
+    const std::string folder = m_Home.Path("outbox");
+    std::filesystem::create_directories(folder);
+    const std::string first = Message("outbox/first", "First\n");
+    SetChain({first, Message("outbox/second", "Second\n")},
+             {FilterOf(TestAddOn("AppendFilter"), {{"text", "+"}})});
+    m_Sender.whileSending = [&] { std::filesystem::remove_all(folder); };
+
+    const RunResult result = Run();
+
+    EXPECT_EQ(result.handedOut, 2);
+    EXPECT_EQ(result.sent, 1);
+    EXPECT_EQ(m_Sender.sent, std::vector<std::string>{"First\n+"});
+    EXPECT_EQ(m_Warnings.size(), 1u);
+    // The producer cannot name a file in a folder that is gone.
+    ASSERT_EQ(m_Failures.size(), 1u);
+    EXPECT_EQ(m_Failures[0].path, "(no file)");
+    EXPECT_EQ(m_Failures[0].reason.rfind("cannot read it: ", 0), 0u) << m_Failures[0].reason;
 }
 
 TEST_F(OutboundRunTest, TheProducersEntryNamesNoFileSoNoMessageFileIsRemoved) {

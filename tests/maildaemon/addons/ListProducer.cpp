@@ -1,5 +1,5 @@
-// A test producer: hands out the files named by its "file" strings one by
-// one, opened for reading and writing, and does what a disk producer does
+// A test producer: hands out the files named by its "files" string (paths
+// one a line) one by one, opened for reading and writing, and does what a disk producer does
 // with the entry it is handed back: removes the file it names. Every
 // callback appends "PATH RESULT" to the file named by "record". It
 // announces the run unless "quiet" is set, and fails with B_ERROR instead of
@@ -15,7 +15,9 @@
 #include <StatusView.h>
 
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,17 +41,17 @@ public:
         void* runner = nullptr;
         settings->FindPointer(Gullwing::Mail::kChainRunnerField, &runner);
         m_Runner = static_cast<Gullwing::Mail::ChainRunner*>(runner);
+        std::istringstream files(settings->GetString("files", ""));
         int32 total = 0;
-        const char* path = nullptr;
-        for (int32 index = 0; settings->FindString("file", index, &path) == B_OK; index++) {
+        for (std::string path; std::getline(files, path);) {
             off_t size = 0;
-            BEntry(path).GetSize(&size);
+            BEntry(path.c_str()).GetSize(&size);
             total += int32(size);
-            m_Count++;
+            m_Files.push_back(path);
         }
         if (!settings->HasString("quiet")) {
             status->SetMaximum(total);
-            status->SetTotalItems(m_Count);
+            status->SetTotalItems(int32(m_Files.size()));
         }
     }
 
@@ -63,13 +65,12 @@ public:
 
     status_t ProcessMailMessage(BPositionIO** io, BEntry* entry, BMessage*, BPath*,
                                 BString*) override {
-        if (m_Next == m_Count)
+        if (m_Next == m_Files.size())
             return Gullwing::Mail::kProducerDone;
-        if (m_Next == m_Settings->GetInt32("fail_at", -1))
+        if (int32(m_Next) == m_Settings->GetInt32("fail_at", -1))
             return B_ERROR;
         entry->Remove();
-        const char* path = nullptr;
-        m_Settings->FindString("file", m_Next++, &path);
+        const char* path = m_Files[m_Next++].c_str();
         delete *io;
         *io = new BFile(path, B_READ_WRITE);
         entry->SetTo(path);
@@ -81,8 +82,8 @@ public:
 private:
     BMessage* m_Settings;
     Gullwing::Mail::ChainRunner* m_Runner = nullptr;
-    int32 m_Count = 0;
-    int32 m_Next = 0;
+    std::vector<std::string> m_Files;
+    size_t m_Next = 0;
 };
 
 } // namespace
