@@ -9,6 +9,7 @@
 #include <WholeFile.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace Gullwing::Mail {
 
@@ -63,6 +64,9 @@ status_t ChainStore::Load(const char* path, BString* error) {
         *this = ChainStore();
         return B_OK;
     }
+    // ReadWholeFile's answer for a file over the limit.
+    if (status == B_BAD_DATA)
+        return Damaged(error, path, "larger than any chain file");
     if (status != B_OK)
         return Fail(error, "Cannot read the chain file", path, status);
     BMessage archive;
@@ -123,9 +127,14 @@ Chain* ChainStore::FindChain(int32 id) {
 }
 
 Chain* ChainStore::AddChain(ChainDirection direction, const char* name) {
-    int32 id = 1;
+    int32 highest = 0;
     for (const Chain& chain : m_Chains)
-        id = std::max(id, chain.ID() + 1);
+        highest = std::max(highest, chain.ID());
+    // One past the highest, so that an ID is not given again while a higher
+    // one lives; after the highest there can be, the lowest free one.
+    int32 id = highest < INT32_MAX ? highest + 1 : 1;
+    while (FindChain(id) != nullptr)
+        id++;
     m_Chains.emplace_back(id, direction, name);
     if (direction == ChainDirection::Outbound && FindChain(m_DefaultOutboundChainID) == nullptr)
         m_DefaultOutboundChainID = id;

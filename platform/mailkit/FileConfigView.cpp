@@ -40,14 +40,12 @@ BRect RowFrame() {
     return BRect(5, 4, 250, RowHeight() + 2);
 }
 
-// The nearest existing folder that holds the path (or is it, when the panel
-// chooses folders): a suggested path need not exist yet. The home folder for
-// a path that is not absolute.
-BString StartFolder(const char* path, bool folders) {
+// The path when it names a folder, else the nearest existing folder above
+// it (a suggested path need not exist yet); the home folder for a path that
+// is not absolute.
+BString StartFolder(const char* path) {
     std::filesystem::path folder(path);
     if (folder.is_absolute()) {
-        if (!folders)
-            folder = folder.parent_path();
         std::error_code error;
         while (!std::filesystem::is_directory(folder, error) && folder != folder.parent_path())
             folder = folder.parent_path();
@@ -133,14 +131,14 @@ void FileConfigView::MessageReceived(BMessage* message) {
 }
 
 void FileConfigView::ShowPanel() {
-    const bool folders = m_IsFolder || m_NodeFlavors == B_DIRECTORY_NODE;
     if (m_Panel == nullptr) {
+        const bool folders = m_IsFolder || m_NodeFlavors == B_DIRECTORY_NODE;
         BMessenger target(this);
         BMessage answer(kPanelAnswer);
         m_Panel = new BFilePanel(B_OPEN_PANEL, &target, nullptr,
                                  folders ? B_DIRECTORY_NODE : B_FILE_NODE, false, &answer);
     }
-    m_Panel->SetPanelDirectory(StartFolder(Path(), folders).String());
+    m_Panel->SetPanelDirectory(StartFolder(Path()).String());
     m_Panel->Show();
 }
 

@@ -7,7 +7,10 @@
 // yields it).
 //
 // It places itself: its frame is (5, 4, 250, H + 2), H being the plain
-// font's height (ascent + descent + leading, truncated) plus 13.
+// font's height (ascent + descent + leading, truncated) plus 13. The field's
+// label column is the label's width + 6 wide. The panel opens in the folder
+// the field names, or the nearest existing folder above what it names, and
+// the chosen entry replaces the field's text.
 #pragma once
 
 #include <String.h>
@@ -41,8 +44,8 @@ private:
     void ShowPanel();
 
     BTextControl* m_Field;
-    BFilePanel* m_Panel = nullptr; // made when the button is first pressed
-    BMessage* m_MetaData = nullptr;
+    BFilePanel* m_Panel = nullptr;  // made when the button is first pressed
+    BMessage* m_MetaData = nullptr; // not owned; given to SetTo by the host
     bool m_IsFolder;
     uint32 m_NodeFlavors;
 };

@@ -82,7 +82,9 @@ status_t Chain::Unarchive(const BMessage& archive, Chain* chain, BString* error)
     const char* sender = nullptr;
     const char* target = nullptr;
     int32 timeout = 0;
-    if (archive.FindInt32("id", &id) != B_OK)
+    // IDs are positive: -1 stands for "no chain" (as the default outbound
+    // chain's ID) and must never name one.
+    if (archive.FindInt32("id", &id) != B_OK || id <= 0)
         return Refuse(error, "id");
     if (archive.FindString("name", &name) != B_OK)
         return Refuse(error, "name");

@@ -3,6 +3,8 @@
 // chosen; the file panels start where they should and send their files on.
 #include "WindowTestFixture.h"
 
+#include "../interface/FilePanelTestSupport.h"
+
 #include "ControlsView.h"
 #include "DatabaseWindow.h"
 #include "PropertyTable.h"
@@ -11,7 +13,6 @@
 #include <MenuBar.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -20,35 +21,9 @@
 #include <filesystem>
 
 using BPrivate::InterfaceThread;
+using interface_test::ShownFilePanel;
+using interface_test::WithShownFilePanel;
 using messaging_test::WaitUntil;
-
-namespace {
-
-// The file panel's dialog while it is shown; null otherwise.
-QFileDialog* ShownFileDialog() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* dialog = qobject_cast<QFileDialog*>(widget);
-        if (dialog != nullptr && dialog->isVisible())
-            return dialog;
-    }
-    return nullptr;
-}
-
-// Waits for the dialog and runs action with it on the interface thread.
-bool WithFileDialog(const std::function<void(QFileDialog*)>& action) {
-    return WaitUntil([&] {
-        bool found = false;
-        InterfaceThread::Call([&] {
-            if (QFileDialog* dialog = ShownFileDialog()) {
-                action(dialog);
-                found = true;
-            }
-        });
-        return found;
-    });
-}
-
-} // namespace
 
 class ControlsCommandTest : public WindowTest {
 protected:
@@ -168,7 +143,7 @@ TEST_F(ControlsCommandTest, BrowseStartsBesideTheDatabaseAndSendsTheChosenFilesT
 
     Click("Browse Button");
     QFileDialog* shown = nullptr;
-    ASSERT_TRUE(WithFileDialog([&](QFileDialog* dialog) {
+    ASSERT_TRUE(WithShownFilePanel([&](QFileDialog* dialog) {
         shown = dialog;
         EXPECT_EQ(dialog->directory().absolutePath().toStdString(), folder.string());
         EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
@@ -183,11 +158,11 @@ TEST_F(ControlsCommandTest, BrowseStartsBesideTheDatabaseAndSendsTheChosenFilesT
     // The Add Example button shows the same panel again.
     ASSERT_TRUE(WaitUntil([] {
         bool hidden = false;
-        InterfaceThread::Call([&] { hidden = ShownFileDialog() == nullptr; });
+        InterfaceThread::Call([&] { hidden = ShownFilePanel() == nullptr; });
         return hidden;
     }));
     Click("Example Button");
-    ASSERT_TRUE(WithFileDialog([&](QFileDialog* dialog) {
+    ASSERT_TRUE(WithShownFilePanel([&](QFileDialog* dialog) {
         EXPECT_EQ(dialog, shown);
         dialog->reject();
     }));
@@ -197,7 +172,7 @@ TEST_F(ControlsCommandTest, EstimateStartsInTheMailFolderOfTheHome) {
     std::filesystem::create_directories(m_Home.Path("mail"));
     Start();
     Click("Estimate Button");
-    ASSERT_TRUE(WithFileDialog([&](QFileDialog* dialog) {
+    ASSERT_TRUE(WithShownFilePanel([&](QFileDialog* dialog) {
         EXPECT_EQ(dialog->directory().absolutePath().toStdString(), m_Home.Path("mail"));
         dialog->reject();
     }));
@@ -206,7 +181,7 @@ TEST_F(ControlsCommandTest, EstimateStartsInTheMailFolderOfTheHome) {
 TEST_F(ControlsCommandTest, EstimateStartsInTheHomeWithoutAMailFolder) {
     Start();
     Click("Estimate Button");
-    ASSERT_TRUE(WithFileDialog([&](QFileDialog* dialog) {
+    ASSERT_TRUE(WithShownFilePanel([&](QFileDialog* dialog) {
         EXPECT_EQ(dialog->directory().absolutePath().toStdString(), m_Home.Root());
         dialog->reject();
     }));

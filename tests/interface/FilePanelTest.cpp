@@ -1,19 +1,15 @@
 // BFilePanel driven as a person would: the test finds the panel's dialog,
 // looks at the folder it shows, types the chosen names and presses Enter,
 // and checks what reaches the target.
-#include "InterfaceTestSupport.h"
+#include "FilePanelTestSupport.h"
 #include "TestEnvironment.h"
 
 #include <AppDefs.h>
 #include <Entry.h>
 #include <FilePanel.h>
 
-#include <QAbstractItemView>
-#include <QApplication>
-#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -24,41 +20,16 @@
 
 using BPrivate::InterfaceThread;
 using interface_test::Inbox;
+using interface_test::ShownFilePanel;
 
 namespace {
 
 constexpr uint32 kChosenCode = 0x45526566; // 'ERef'
 constexpr uint32 kMarkerCode = 0x4d41524b; // 'MARK'
 
-QFileDialog* ShownPanel() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* dialog = qobject_cast<QFileDialog*>(widget);
-        if (dialog != nullptr && dialog->objectName() == "BFilePanel" && dialog->isVisible()) {
-            return dialog;
-        }
-    }
-    return nullptr;
-}
-
 // Types names into the file name field of the shown panel and presses Enter.
 void Choose(const QString& names) {
-    ASSERT_TRUE(interface_test::WaitOnInterfaceThread([&] {
-        QFileDialog* dialog = ShownPanel();
-        if (dialog == nullptr) {
-            return false;
-        }
-        auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
-        // Typed over what is there: emptying the field first makes Qt's
-        // dialog select its folder as well.
-        field->selectAll();
-        QTest::keyClicks(field, names);
-        // The completion list that typing opens would take the Enter.
-        if (QCompleter* completer = field->completer()) {
-            completer->popup()->hide();
-        }
-        QTest::keyClick(field, Qt::Key_Return);
-        return true;
-    }));
+    ASSERT_TRUE(interface_test::ChooseInFilePanel(names));
 }
 
 std::vector<std::string> RefsOf(const BMessage& message) {
@@ -85,7 +56,7 @@ protected:
     std::string ShownFolder() {
         std::string folder;
         InterfaceThread::Call([&] {
-            if (QFileDialog* dialog = ShownPanel()) {
+            if (QFileDialog* dialog = ShownFilePanel()) {
                 folder = dialog->directory().absolutePath().toStdString();
             }
         });
@@ -149,7 +120,7 @@ TEST_F(FilePanelTest, APanelThatStaysAnswersEachChoiceAndCancelSendsNothing) {
     EXPECT_EQ(RefsOf(received[1]), std::vector<std::string>{m_Home.Path("mail/two.eml")});
     EXPECT_TRUE(panel.IsShowing());
 
-    InterfaceThread::Call([] { QTest::keyClick(ShownPanel(), Qt::Key_Escape); });
+    InterfaceThread::Call([] { QTest::keyClick(ShownFilePanel(), Qt::Key_Escape); });
     EXPECT_FALSE(panel.IsShowing());
     // An answer would have been sent before Escape was handled, so before this.
     m_Target.SendMessage(kMarkerCode);

@@ -2,6 +2,7 @@
 // SetTo shows, where Archive stores the path, and the field and the
 // "Select…" button driven as a person would: typing, pressing the button,
 // choosing in the file panel.
+#include "../interface/FilePanelTestSupport.h"
 #include "../interface/ViewTestSupport.h"
 #include "TestEnvironment.h"
 
@@ -11,12 +12,8 @@
 #include <StorageDefs.h>
 #include <TextControl.h>
 
-#include <QAbstractItemView>
-#include <QApplication>
-#include <QCompleter>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -28,6 +25,9 @@
 using BPrivate::InterfaceThread;
 using BPrivate::ViewAccess;
 using Gullwing::Mail::FileConfigView;
+using interface_test::ChooseInFilePanel;
+using interface_test::ShownFilePanel;
+using interface_test::WithShownFilePanel;
 using messaging_test::WaitUntil;
 using view_test::TestWindow;
 
@@ -166,6 +166,14 @@ TEST(FileConfigViewSettings, ArchiveReplacesOrAddsOneStringInTheSettingsOrTheRem
     EXPECT_EQ(view.Archive(nullptr), B_BAD_VALUE);
 }
 
+// Clicks the view's "Select…" button.
+void PressSelect(BView* view) {
+    InterfaceThread::Call([view] {
+        QWidget* button = ViewAccess::Widget(ButtonOf(view));
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    });
+}
+
 // A FileConfigView in a shown window, with helpers that act on its widgets.
 class FileConfigViewWindowTest : public testing::Test {
 protected:
@@ -173,7 +181,7 @@ protected:
     ~FileConfigViewWindowTest() override {
         // A dialog left open by a failed check would stay for the next test.
         InterfaceThread::Call([] {
-            if (QFileDialog* dialog = ShownFileDialog())
+            if (QFileDialog* dialog = ShownFilePanel())
                 dialog->reject();
         });
     }
@@ -188,43 +196,6 @@ protected:
         return path;
     }
     QLineEdit* LineEdit() { return ViewAccess::Widget(FieldOf(m_View))->findChild<QLineEdit*>(); }
-    void PressSelect() {
-        InterfaceThread::Call([this] {
-            QWidget* button = ViewAccess::Widget(ButtonOf(m_View));
-            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-        });
-    }
-    static QFileDialog* ShownFileDialog() {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QFileDialog*>(widget);
-            if (dialog != nullptr && dialog->isVisible())
-                return dialog;
-        }
-        return nullptr;
-    }
-    // Waits for the panel and runs action with it on the interface thread.
-    bool WithFileDialog(const std::function<void(QFileDialog*)>& action) {
-        return WaitUntil([&] {
-            bool found = false;
-            InterfaceThread::Call([&] {
-                if (QFileDialog* dialog = ShownFileDialog()) {
-                    action(dialog);
-                    found = true;
-                }
-            });
-            return found;
-        });
-    }
-    // Types name into the panel's name field and presses Enter.
-    static void Choose(QFileDialog* dialog, const QString& name) {
-        auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
-        ASSERT_NE(field, nullptr);
-        field->selectAll();
-        QTest::keyClicks(field, name);
-        if (QCompleter* completer = field->completer())
-            completer->popup()->hide();
-        QTest::keyClick(field, Qt::Key_Return);
-    }
     bool FieldShows(const std::string& path) {
         return WaitUntil([&] { return Path() == path; });
     }
@@ -267,6 +238,8 @@ TEST_F(FileConfigViewWindowTest, SelectOpensAPanelForFilesOrFoldersAtTheFieldsFo
          QFileDialog::Directory, m_Home.Path("mail/out")},
         {"a path yet to be made starts in what exists of it", true, B_DIRECTORY_NODE,
          m_Home.Path("mail/later/out"), QFileDialog::Directory, m_Home.Path("mail")},
+        {"an empty field starts in the home folder", false, B_FILE_NODE, "",
+         QFileDialog::ExistingFile, m_Home.Root()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -275,11 +248,8 @@ TEST_F(FileConfigViewWindowTest, SelectOpensAPanelForFilesOrFoldersAtTheFieldsFo
         auto* view =
             new FileConfigView("Source Folder:", "path", c.isFolder, c.path.c_str(), c.flavors);
         window.Locked([view](BWindow* w) { w->AddChild(view); });
-        InterfaceThread::Call([view] {
-            QWidget* button = ViewAccess::Widget(ButtonOf(view));
-            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-        });
-        ASSERT_TRUE(WithFileDialog([&](QFileDialog* dialog) {
+        PressSelect(view);
+        ASSERT_TRUE(WithShownFilePanel([&](QFileDialog* dialog) {
             EXPECT_EQ(dialog->fileMode(), c.mode);
             EXPECT_EQ(dialog->directory().absolutePath().toStdString(), c.start);
             dialog->reject();
@@ -297,8 +267,8 @@ TEST_F(FileConfigViewWindowTest, TheChosenFileOrFolderReplacesTheFieldsText) {
         settings.AddString("fortune_file", m_Home.Path("games/default").c_str());
         m_View->SetTo(&settings, nullptr);
     });
-    PressSelect();
-    ASSERT_TRUE(WithFileDialog([](QFileDialog* dialog) { Choose(dialog, "wise words"); }));
+    PressSelect(m_View);
+    ASSERT_TRUE(ChooseInFilePanel("wise words"));
     EXPECT_TRUE(FieldShows(m_Home.Path("games/wise words")));
     BMessage settings;
     m_Window.Locked([&](BWindow*) { EXPECT_EQ(m_View->Archive(&settings), B_OK); });
@@ -312,10 +282,8 @@ TEST_F(FileConfigViewWindowTest, AChosenFolderGoesIntoTheMetaDataAndTheNextPanel
                            B_DIRECTORY_NODE));
     BMessage metaData;
     m_Window.Locked([&](BWindow*) { m_View->SetTo(nullptr, &metaData); });
-    PressSelect();
-    ASSERT_TRUE(WithFileDialog([&](QFileDialog* dialog) {
-        Choose(dialog, QString::fromStdString(m_Home.Path("spool/queue")));
-    }));
+    PressSelect(m_View);
+    ASSERT_TRUE(ChooseInFilePanel(QString::fromStdString(m_Home.Path("spool/queue"))));
     ASSERT_TRUE(FieldShows(m_Home.Path("spool/queue")));
     BMessage settings;
     m_Window.Locked([&](BWindow*) { EXPECT_EQ(m_View->Archive(&settings), B_OK); });
@@ -324,11 +292,11 @@ TEST_F(FileConfigViewWindowTest, AChosenFolderGoesIntoTheMetaDataAndTheNextPanel
 
     ASSERT_TRUE(WaitUntil([] {
         bool hidden = false;
-        InterfaceThread::Call([&] { hidden = ShownFileDialog() == nullptr; });
+        InterfaceThread::Call([&] { hidden = ShownFilePanel() == nullptr; });
         return hidden;
     }));
-    PressSelect();
-    ASSERT_TRUE(WithFileDialog([&](QFileDialog* dialog) {
+    PressSelect(m_View);
+    ASSERT_TRUE(WithShownFilePanel([&](QFileDialog* dialog) {
         EXPECT_EQ(dialog->directory().absolutePath().toStdString(), m_Home.Path("spool/queue"));
         dialog->reject();
     }));
