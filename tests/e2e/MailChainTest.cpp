@@ -7,8 +7,9 @@
 #include <Node.h>
 #include <TypeConstants.h>
 
+#include <unistd.h>
+
 using testing_support::ReadWholeFile;
-using testing_support::WriteWholeFile;
 
 namespace {
 
@@ -145,4 +146,26 @@ TEST_F(MailEndToEndTest, OnlyWaitingMessageFilesAreHandedOut) {
     ExpectWaiting(notWaiting, kMessage, 4, std::nullopt);
     ExpectWaiting(alreadySent, kMessage, 2, std::nullopt);
     EXPECT_EQ(FilesIn(sentFolder).size(), 1u);
+}
+
+TEST_F(MailEndToEndTest, TheSystemsOwnFortuneSignsTheMessage) {
+    if (access("/bin/fortune", X_OK) != 0 && access("/usr/games/fortune", X_OK) != 0)
+        GTEST_SKIP() << "fortune is not installed (scripts/install-dependencies.sh)";
+    const std::string outbox = Folder("mail/out");
+    const std::string sentFolder = Folder("sent");
+    const std::string chain = NewOutboundChain("Signed", outbox);
+    const std::string index = MustRun({"add-filter", chain, "Quipster"});
+    MustRun({"set-filter", chain, index, "tag_line", "Fortune Cookie Says:\n\n"});
+    MustRun({"set-sender", chain, "folder", sentFolder});
+    const std::string queued = WriteQueuedMessage(outbox, "tea.eml", kMessage);
+
+    EXPECT_EQ(Daemon({"send"}).exitCode, 0);
+    const std::string head = kMessage + SignatureBlock("Fortune Cookie Says:\r\n\r\n", "");
+    const std::string sent = ReadWholeFile(queued);
+    ASSERT_TRUE(sent.starts_with(head)) << sent;
+    const std::string fortune = sent.substr(head.size());
+    EXPECT_TRUE(fortune.ends_with("\r\n")) << fortune;
+    for (size_t at = fortune.find('\n'); at != std::string::npos; at = fortune.find('\n', at + 1))
+        EXPECT_TRUE(at > 0 && fortune[at - 1] == '\r') << fortune;
+    ExpectSent(queued, sent);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using testing_support::ReadWholeFile;
 using testing_support::WriteWholeFile;
@@ -17,10 +18,6 @@ std::string MessageAbout(const std::string& subject) {
 
 std::string Signed(const std::string& text) {
     return text + SignatureBlock("", kFortuneBlock);
-}
-
-int LineCount(const std::string& text) {
-    return int(std::count(text.begin(), text.end(), '\n'));
 }
 
 } // namespace
@@ -134,10 +131,41 @@ TEST_F(MailQueueTest, EmptyMessagesShowNoProgressOthersALinePerMessage) {
     EXPECT_EQ(TextsIn(m_SentByFirst), std::vector<std::string>(2, Signed("")));
     ExpectSent(m_Outbox + "/empty-1.eml", Signed(""));
 
+    // Two messages of one size: the lines are known whatever their order.
+    const std::string text = MessageAbout("same size");
     for (const char* name : {"full-1.eml", "full-2.eml"})
-        WriteQueuedMessage(m_Outbox, name, MessageAbout(name));
+        WriteQueuedMessage(m_Outbox, name, text);
     run = Daemon({"send"});
     EXPECT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_TRUE(run.output.ends_with(SentLine(2, 2))) << run.output;
-    EXPECT_EQ(LineCount(run.output), 3) << run.output;
+    const std::string size = std::to_string(text.size());
+    const std::string total = std::to_string(2 * text.size());
+    EXPECT_EQ(run.output, "1/2 messages, " + size + "/" + total + " bytes\n" + "2/2 messages, " +
+                              total + "/" + total + " bytes\n" + SentLine(2, 2));
+}
+
+TEST_F(MailQueueTest, OnATerminalTheProgressIsABarRedrawnInPlace) {
+    // script(1) gives the daemon a terminal and copies what it shows.
+    constexpr const char* kScript = "/usr/bin/script";
+    if (access(kScript, X_OK) != 0)
+        GTEST_SKIP() << kScript << " is not installed";
+    const std::string text = MessageAbout("same size");
+    for (const char* name : {"full-1.eml", "full-2.eml"})
+        WriteQueuedMessage(m_Outbox, name, text);
+    std::string output;
+    const int exitCode =
+        RunToEnd({kScript, "--quiet", "--return", "--command",
+                  std::string("'") + CHAFFWICK_MAILDAEMON_PATH + "' send", "/dev/null"},
+                 m_Home.Root(), 60, &output);
+    EXPECT_EQ(exitCode, 0) << output;
+    const std::string size = std::to_string(text.size());
+    const std::string total = std::to_string(2 * text.size());
+    const std::string half = std::string(15, '#') + std::string(15, ' ');
+    EXPECT_NE(output.find("\r[" + half + "] 1/2 messages, " + size + "/" + total + " bytes"),
+              std::string::npos)
+        << output;
+    // The terminal shows each newline as CR LF.
+    EXPECT_TRUE(output.ends_with("\r[" + std::string(30, '#') + "] 2/2 messages, " + total + "/" +
+                                 total + " bytes\r\nSent 2 of 2 messages.\r\n"))
+        << output;
+    EXPECT_EQ(TextsIn(m_SentByFirst), std::vector<std::string>(2, Signed(text)));
 }
