@@ -10,23 +10,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
-#include <sstream>
-#include <unistd.h>
 
 using testing_support::ScopedVariable;
 
 namespace {
-
-// The tool's path on PATH; empty when it is not there.
-std::string FindTool(const std::string& tool) {
-    const char* path = getenv("PATH");
-    std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
-    std::string folder;
-    while (std::getline(folders, folder, ':'))
-        if (access((folder + "/" + tool).c_str(), X_OK) == 0)
-            return folder + "/" + tool;
-    return std::string();
-}
 
 // The height of a panel's rows: the plain font's line height, truncated,
 // plus 13.
@@ -47,21 +34,12 @@ class MailPanelWindowTest : public MailEndToEndTest {
 protected:
     void SetUp() override {
         for (const char* tool : {"Xvfb", "xdotool"}) {
-            m_Tools[tool] = FindTool(tool);
+            m_Tools[tool] = FindOnPath(tool);
             if (m_Tools[tool].empty())
                 GTEST_SKIP() << tool << " is not installed (scripts/install-dependencies.sh)";
         }
-        // Xvfb picks a free display itself and writes its number.
-        m_Display = std::make_unique<RunningProgram>(
-            std::vector<std::string>{m_Tools["Xvfb"], "-displayfd", "1", "-screen", "0",
-                                     "800x600x24", "-nolisten", "tcp"},
-            m_Home.Root());
-        for (int attempt = 0; attempt < 1000 && m_Display->Output().find('\n') == std::string::npos;
-             attempt++)
-            usleep(20000);
-        m_DisplayName = ":" + m_Display->Output();
-        ASSERT_NE(m_DisplayName.find('\n'), std::string::npos) << m_Display->ErrorOutput();
-        m_DisplayName.erase(m_DisplayName.find('\n'));
+        m_Display = StartVirtualDisplay(m_Tools["Xvfb"], m_Home.Root(), &m_DisplayName);
+        ASSERT_FALSE(m_DisplayName.empty()) << m_Display->ErrorOutput();
     }
 
     // Only the programs started here see the display: this process keeps

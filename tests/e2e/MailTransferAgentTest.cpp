@@ -4,9 +4,7 @@
 // where msmtp or Python is missing.
 #include "MailChainSupport.h"
 
-#include <chrono>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 using testing_support::ReadWholeFile;
@@ -49,18 +47,13 @@ protected:
         m_Sink = std::make_unique<RunningProgram>(
             std::vector<std::string>{kPython, CHAFFWICK_SMTP_SINK_PATH, m_Arrived, "100"},
             m_Home.Root());
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (m_Sink->Output().find('\n') == std::string::npos && m_Sink->IsRunning() &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        const std::string port = m_Sink->Output();
-        ASSERT_NE(port.find('\n'), std::string::npos)
-            << "the SMTP sink did not start: " << m_Sink->ErrorOutput();
+        const std::string port = FirstOutputLine(*m_Sink, 20);
+        ASSERT_FALSE(port.empty()) << "the SMTP sink did not start: " << m_Sink->ErrorOutput();
         const std::string configuration = m_Home.Path(".msmtprc");
         WriteWholeFile(configuration, "account default\n"
                                       "host 127.0.0.1\n"
                                       "port " +
-                                          port.substr(0, port.find('\n')) +
+                                          port +
                                           "\n"
                                           "auth off\n"
                                           "tls off\n"
