@@ -198,9 +198,12 @@ protected:
         return settings;
     }
 
-    TestWindow m_Window{BRect(100, 100, 399, 199)};
+    // The panel first: the add-on is opened before the window starts the
+    // interface thread, since the leak checker loses track of what Qt keeps
+    // for a thread that was running when a library was opened.
     BMessage m_Settings;
     BView* m_Panel = MakePanel(&m_Settings);
+    TestWindow m_Window{BRect(100, 100, 399, 199)};
 };
 
 TEST_F(QuipsterPanelWindowTest, TypedValuesAreWhatArchiveStores) {

@@ -198,6 +198,9 @@ TEST(FortuneFilterTest, PipeThatCannotBeOpenedLeavesTheMessageUnchanged) {
     settings.AddString("tag_line", "Tag\n\n");
     auto filter = MakeFilter(&settings);
     ASSERT_NE(filter, nullptr);
+    // First with descriptors to spare, which the sanitizers also need to
+    // check a call the first time they see it.
+    EXPECT_EQ(BlockAfterMessage(filter.get()), "\r\n--\r\nTag\r\n\r\n0\r\n");
     BMallocIO io;
     io.Write(kMessage.data(), kMessage.size());
     BPositionIO* message = &io;
