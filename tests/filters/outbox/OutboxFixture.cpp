@@ -38,6 +38,11 @@ OutboxFixture::OutboxFixture()
     m_OtherChain.MetaData()->AddString("path", m_Folder.c_str());
 }
 
+void OutboxFixture::SetUpTestSuite() {
+    ASSERT_NE(FilterEntryPoint(), nullptr);
+    ASSERT_NE(PanelEntryPoint(), nullptr);
+}
+
 Gullwing::Mail::InstantiateFilterFunction OutboxFixture::FilterEntryPoint() {
     return reinterpret_cast<Gullwing::Mail::InstantiateFilterFunction>(
         AddOnSymbol(Gullwing::Mail::kInstantiateFilterName));

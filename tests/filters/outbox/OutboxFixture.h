@@ -45,6 +45,10 @@ protected:
     static constexpr int32 kOtherChain = 9;
 
     OutboxFixture();
+    // Loads the add-on before any test starts the interface thread, as the
+    // daemon does: loaded later, it makes the leak checker report the font
+    // caches of that thread as leaked.
+    static void SetUpTestSuite();
 
     // The entry points, looked up by name in Outbox.so.
     static Gullwing::Mail::InstantiateFilterFunction FilterEntryPoint();
