@@ -97,6 +97,11 @@ struct BadAddOn {
     const char* library;
 };
 
+// Failure messages name the case.
+void PrintTo(const BadAddOn& value, std::ostream* stream) {
+    *stream << value.name;
+}
+
 const BadAddOn kBadAddOns[] = {
     {"AProducerThatIsText", 0, "not a library\n", nullptr},
     {"AFilterThatIsText", 1, "not a library\n", nullptr},
@@ -169,6 +174,11 @@ struct Removal {
     // Whether the source folder is gone from its place.
     bool folderGoes;
 };
+
+// Failure messages name the case.
+void PrintTo(const Removal& value, std::ostream* stream) {
+    *stream << value.name;
+}
 
 const Removal kRemovals[] = {
     {"TheSourceFolderIsMoved", "mv \"$outbox\" \"$outbox.moved\"", true},

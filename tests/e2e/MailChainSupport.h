@@ -33,9 +33,8 @@ protected:
         std::string errors;
     };
 
-    // What a fake sendmail does once it has recorded its call.
+    // What a fake sendmail does once it has recorded its call, to succeed.
     static constexpr const char* kSucceed = "exit 0";
-    static constexpr const char* kFail = "exit 1";
 
     MailEndToEndTest();
 
@@ -85,8 +84,8 @@ protected:
     // The names in folder, hidden ones left out, in sorted order.
     static std::vector<std::string> FilesIn(const std::string& folder);
 
-    // Checks that the message file still waits, unchanged: its text,
-    // MAIL:flags and MAIL:status (nullopt: none) as given.
+    // Checks a message file that was not sent: its text, MAIL:flags and
+    // MAIL:status (nullopt: none) as given.
     static void ExpectWaiting(const std::string& path, const std::string& text,
                               std::optional<int32_t> flags, std::optional<std::string> status);
     // Checks that the message file was marked sent and holds sentText.

@@ -23,6 +23,11 @@ struct SigningCase {
     std::string sent;
 };
 
+// Failure messages name the case.
+void PrintTo(const SigningCase& value, std::ostream* stream) {
+    *stream << value.name;
+}
+
 const SigningCase kSigningCases[] = {
     {"NoTagLine", kMessage, nullptr, "Two lines\nof wisdom\n",
      kMessage + SignatureBlock("", "Two lines\r\nof wisdom\r\n")},

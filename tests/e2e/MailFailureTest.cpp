@@ -12,6 +12,11 @@ struct SendmailFailure {
     const char* behaviour;
 };
 
+// Failure messages name the case.
+void PrintTo(const SendmailFailure& value, std::ostream* stream) {
+    *stream << value.name;
+}
+
 const SendmailFailure kSendmailFailures[] = {
     {"ExitsNonZero", "exit 1"},
     {"IsKilled", "kill -KILL $$"},
