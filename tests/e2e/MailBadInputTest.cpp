@@ -75,11 +75,11 @@ TEST_F(MailBadInputTest, AChainFileWithAChangedByteNeverCrashesTheDaemonOrLosesT
         WriteQueuedMessage(m_Outbox, "tea.eml", kMessage);
         const Run run = Daemon({"send"});
         EXPECT_TRUE(IsOwnExitCode(run.exitCode)) << run.exitCode << run.errors;
-        // Sent (with some fortune: the change may have hit the fake's
-        // setting), or still waiting as it was.
+        // Sent through whatever chain the changed file still makes (a changed
+        // name can drop a setting or a filter), or still waiting as it was.
         const std::string text = ReadWholeFile(m_Queued);
         if (ReadInt32Attribute(m_Queued, "MAIL:flags") == 2)
-            EXPECT_TRUE(text.starts_with(kMessage + "\r\n--\r\n")) << text;
+            EXPECT_TRUE(text.starts_with(kMessage)) << text;
         else
             ExpectWaiting(m_Queued, kMessage, 1, ReadStringAttribute(m_Queued, "MAIL:status"));
     }
