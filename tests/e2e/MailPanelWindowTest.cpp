@@ -48,6 +48,9 @@ protected:
     std::unique_ptr<RunningProgram> OpenPanel(const std::string& chain, const std::string& index) {
         ScopedVariable display("DISPLAY", m_DisplayName);
         ScopedVariable platform("QT_QPA_PLATFORM", std::nullopt);
+        // Read only in the sanitizer builds.
+        ScopedVariable leaks("LSAN_OPTIONS",
+                             "print_suppressions=0:suppressions=" CHAFFWICK_LEAK_SUPPRESSIONS_PATH);
         auto panel = std::make_unique<RunningProgram>(
             std::vector<std::string>{CHAFFWICK_MAILDAEMON_PATH, "configure", chain, index},
             m_Home.Root());
