@@ -120,8 +120,9 @@ TEST_F(ConfigureTest, CancelOrClosingTheWindowStoresNothing) {
         {"closing", [](QWidget* window) { window->close(); }},
     };
     const std::string before = ReadWholeFile(m_Path.String());
-    for (const auto& [name, leave] : cases) {
+    for (const auto& [name, leaving] : cases) {
         SCOPED_TRACE(name);
+        const std::function<void(QWidget*)>& leave = leaving;
         const int status = Configure([&leave](QWidget* window) {
             Type(window, " typed");
             leave(window);
