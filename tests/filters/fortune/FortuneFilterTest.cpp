@@ -129,6 +129,10 @@ TEST(FortuneFilterTest, AppendsTheBlockForEachSettingAndOutput) {
          substituting, "\r\n--\r\n1\r\n<" + substituting + ">\r\n"},
         {"path with shell characters: one argument, unchanged", arguments, std::nullopt, shelly,
          "\r\n--\r\n1\r\n<" + shelly + ">\r\n"},
+        {"program that fails: what it printed", WriteProgram("failing", "echo partial; exit 3"),
+         std::nullopt, std::nullopt, "\r\n--\r\npartial\r\n"},
+        {"standard error stays out", WriteProgram("noisy", "echo oops >&2; echo fine"),
+         std::nullopt, std::nullopt, "\r\n--\r\nfine\r\n"},
         {"standard input is /dev/null", WriteProgram("input", "readlink /proc/self/fd/0"),
          std::nullopt, std::nullopt, "\r\n--\r\n/dev/null\r\n"},
         {"missing program: separator and tag only", Home() + "/missing", "Tag\n\n", std::nullopt,
@@ -137,8 +141,10 @@ TEST(FortuneFilterTest, AppendsTheBlockForEachSettingAndOutput) {
          WriteProgram("unexecutable", "echo never", 0644), "Tag\n\n", std::nullopt,
          "\r\n--\r\nTag\r\n\r\n"},
     };
-    // A program that cannot run is no pipe failure: nothing is said.
+    // A program that cannot run is no pipe failure: nothing is said. The
+    // programs' error stream is the caller's.
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     for (const BlockCase& c : cases) {
         SCOPED_TRACE(c.name);
         BMessage settings;
@@ -149,6 +155,7 @@ TEST(FortuneFilterTest, AppendsTheBlockForEachSettingAndOutput) {
             settings.AddString("fortune_file", c.file->c_str());
         EXPECT_EQ(BlockAfterMessage(&settings), c.block);
     }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "oops\n");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_FALSE(FileExists(made));
 }
