@@ -61,7 +61,9 @@ TEST_F(DiskProducerTest, QueuesOnlyFilesWithTheWaitingFlag) {
     }
     auto producer = MakeProducer();
     ASSERT_NE(producer, nullptr);
-    ASSERT_EQ(producer->InitCheck(), B_OK);
+    BString text;
+    ASSERT_EQ(producer->InitCheck(&text), B_OK);
+    EXPECT_TRUE(text.IsEmpty());
     const std::vector<std::string> handed = HandOutAll(*producer, Gullwing::Mail::kMessageSent);
     EXPECT_EQ(std::set<std::string>(handed.begin(), handed.end()), expected);
     EXPECT_EQ(handed.size(), expected.size()) << "a file handed out twice";
