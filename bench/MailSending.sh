@@ -12,7 +12,10 @@
 #   bench/MailSending.sh [BUILD_DIRECTORY [MESSAGES [RUNS]]]
 #
 # BUILD_DIRECTORY defaults to build; it needs chaffwick-maildaemon, the
-# add-ons and bench_write_mail. Runs in a private temporary home.
+# add-ons and bench_write_mail. Runs in a private temporary home under
+# $TMPDIR (default /tmp). The folder sender flushes every message to the
+# disk, so the file system there weighs on the daemon's share: the script
+# names it.
 set -euo pipefail
 . "$(dirname "$0")/BenchSupport.sh"
 
@@ -38,6 +41,7 @@ fortunes=/usr/share/games/fortunes/fortunes
 work=$(mktemp -d "${TMPDIR:-/tmp}/bench-mail-sending-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 write_corpus
+echo "work folder $work on $(stat -f -c %T "$work")"
 
 # One timed send in a fresh home through the chain of kind $1: fortune,
 # true or plain. Prints the seconds taken.
