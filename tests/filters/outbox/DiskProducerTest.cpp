@@ -190,6 +190,26 @@ TEST_F(DiskProducerTest, HandsOutEachFileOpenWithItsAttributesInScanOrder) {
     }
 }
 
+// The entry names the link as the folder lists it; the attributes and the
+// result belong to the file it points at.
+TEST_F(DiskProducerTest, ALinkToAWaitingFileIsHandedOutUnderItsOwnName) {
+    WriteChainFile(kOwnChain);
+    const std::string target = m_Home.Path("elsewhere");
+    testing_support::WriteWholeFile(target, "Subject: linked\n\n");
+    const int32 waiting = 1;
+    BNode(target.c_str()).WriteAttr("MAIL:flags", B_INT32_TYPE, 0, &waiting, sizeof(waiting));
+    const std::string link = m_Folder + "/link";
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    auto producer = MakeProducer();
+    HandedOut out = HandOut(*producer);
+    ASSERT_EQ(out.status, B_OK);
+    EXPECT_EQ(out.path, link);
+    EXPECT_EQ(out.content, "Subject: linked\n\n");
+    m_Runner->ReportMessageResult(Gullwing::Mail::kMessageSent);
+    EXPECT_EQ(ReadInt32(target, "MAIL:flags"), 2);
+    EXPECT_EQ(HandOut(*producer).status, kProducerDone);
+}
+
 TEST_F(DiskProducerTest, RecordsSentAndFailedResultsOnTheFile) {
     WriteChainFile(kOwnChain);
     const std::string sent = AddMessage("sent", "a", 5);
