@@ -11,7 +11,9 @@ set -euo pipefail
 # xdotool drives the window in the end-to-end test and ImageMagick's import
 # takes the screenshot. fortune-mod is the fortune program that the
 # Quipster add-on runs; fortunes-min holds the distribution's fortunes file,
-# only recommended by fortune-mod, so it is named here.
+# only recommended by fortune-mod, so it is named here. The mail daemon's
+# end-to-end tests send through msmtp, a real mail transfer agent in sendmail
+# mode, to an SMTP sink written in Python.
 packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config clang-format git
     googletest libgtest-dev libgmock-dev libbenchmark-dev libgmime-3.0-dev
@@ -20,6 +22,7 @@ packages=(
     bogofilter
     hyperfine
     qt6-base-dev qt6-qpa-plugins fonts-dejavu-core xvfb xauth xdotool imagemagick
+    msmtp python3
 )
 
 missing=()

@@ -13,6 +13,9 @@ extern "C" const char* __tsan_default_suppressions() {
            "called_from_lib:libQt6Widgets.so.6\n"
            "called_from_lib:libQt6DBus.so.6\n"
            "called_from_lib:libQt6XcbQpa.so.6\n"
+           // Qt's threads hand one another the event descriptors that wake
+           // their event loops (GLib's) without a step the sanitizer sees.
+           "race:eventfd\n"
            // libxcb takes its two locks in either order while Qt talks to
            // the X server, which the sanitizer calls a lock-order inversion.
            "deadlock:libxcb.so.1\n";

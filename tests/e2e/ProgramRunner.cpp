@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -104,4 +106,41 @@ int RunToEnd(const std::vector<std::string>& arguments, const std::string& outpu
     if (errorOutput != nullptr)
         *errorOutput = program.ErrorOutput();
     return exitCode;
+}
+
+std::string FirstOutputLine(RunningProgram& program, double timeoutSeconds) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    for (;;) {
+        const std::string output = program.Output();
+        const size_t end = output.find('\n');
+        if (end != std::string::npos)
+            return output.substr(0, end);
+        if (!program.IsRunning() || std::chrono::steady_clock::now() >= deadline)
+            return std::string();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+std::string FindOnPath(const std::string& program) {
+    const char* path = getenv("PATH");
+    std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
+    std::string folder;
+    while (std::getline(folders, folder, ':'))
+        if (access((folder + "/" + program).c_str(), X_OK) == 0)
+            return folder + "/" + program;
+    return std::string();
+}
+
+std::unique_ptr<RunningProgram> StartVirtualDisplay(const std::string& xvfb,
+                                                    const std::string& outputDirectory,
+                                                    std::string* displayName) {
+    // -displayfd 1: Xvfb writes the number of the display it took.
+    auto display = std::make_unique<RunningProgram>(
+        std::vector<std::string>{xvfb, "-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten",
+                                 "tcp"},
+        outputDirectory);
+    const std::string number = FirstOutputLine(*display, 10);
+    *displayName = number.empty() ? std::string() : ":" + number;
+    return display;
 }

@@ -3,6 +3,7 @@
 // standard input from /dev/null and its output streams captured in files.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -38,3 +39,18 @@ private:
 int RunToEnd(const std::vector<std::string>& arguments, const std::string& outputDirectory,
              double timeoutSeconds, std::string* output = nullptr,
              std::string* errorOutput = nullptr);
+
+// The first line that the program writes to its standard output, without
+// its newline, once it is whole (waiting at most timeoutSeconds); empty when
+// none came.
+std::string FirstOutputLine(RunningProgram& program, double timeoutSeconds);
+
+// The program's path in a folder of PATH; empty when it is not there.
+std::string FindOnPath(const std::string& program);
+
+// An X server of its own (the Xvfb program at xvfb) on a display that it
+// picks free; displayName receives the display's name (":N"), or stays
+// empty when the server did not start (its error output says why).
+std::unique_ptr<RunningProgram> StartVirtualDisplay(const std::string& xvfb,
+                                                    const std::string& outputDirectory,
+                                                    std::string* displayName);

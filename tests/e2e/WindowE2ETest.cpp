@@ -11,43 +11,20 @@
 #include <Font.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
-#include <sstream>
 #include <string>
 #include <unistd.h>
-
-namespace {
-
-// The tool's path on PATH; empty when it is not there.
-std::string FindTool(const std::string& tool) {
-    const char* path = getenv("PATH");
-    std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
-    std::string folder;
-    while (std::getline(folders, folder, ':'))
-        if (access((folder + "/" + tool).c_str(), X_OK) == 0)
-            return folder + "/" + tool;
-    return std::string();
-}
-
-} // namespace
 
 class WindowEndToEndTest : public CommandLineEndToEndTest {
 protected:
     void SetUp() override {
         for (const char* tool : {"Xvfb", "xdotool", "import"}) {
-            m_Tools[tool] = FindTool(tool);
+            m_Tools[tool] = FindOnPath(tool);
             if (m_Tools[tool].empty())
                 GTEST_SKIP() << tool << " is not installed (scripts/install-dependencies.sh)";
         }
-        // Xvfb picks a free display itself and writes its number.
-        m_Display = std::make_unique<RunningProgram>(
-            std::vector<std::string>{m_Tools["Xvfb"], "-displayfd", "1", "-screen", "0",
-                                     "800x600x24", "-nolisten", "tcp"},
-            m_Home.Root());
-        ASSERT_TRUE(WaitForOutput(*m_Display, "\n")) << m_Display->ErrorOutput();
-        m_DisplayName = ":" + m_Display->Output();
-        m_DisplayName.erase(m_DisplayName.find('\n'));
+        m_Display = StartVirtualDisplay(m_Tools["Xvfb"], m_Home.Root(), &m_DisplayName);
+        ASSERT_FALSE(m_DisplayName.empty()) << m_Display->ErrorOutput();
     }
 
     // The programs started in call see the display; this process does not,
