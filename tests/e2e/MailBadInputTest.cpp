@@ -1,11 +1,14 @@
 // Bad input never crashes the daemon or loses a message: a damaged chain
 // file, add-ons that cannot be used, a producer whose folder is missing, and
 // a source folder or message file taken away in the middle of a run.
+#include "AttributeReading.h"
 #include "MailChainSupport.h"
 
 #include <filesystem>
 
 using testing_support::FileExists;
+using testing_support::Int32Attribute;
+using testing_support::RawAttribute;
 using testing_support::ReadWholeFile;
 using testing_support::WriteWholeFile;
 
@@ -78,10 +81,10 @@ TEST_F(MailBadInputTest, AChainFileWithAChangedByteNeverCrashesTheDaemonOrLosesT
         // Sent through whatever chain the changed file still makes (a changed
         // name can drop a setting or a filter), or still waiting as it was.
         const std::string text = ReadWholeFile(m_Queued);
-        if (ReadInt32Attribute(m_Queued, "MAIL:flags") == 2)
+        if (Int32Attribute(m_Queued, "MAIL:flags") == 2)
             EXPECT_TRUE(text.starts_with(kMessage)) << text;
         else
-            ExpectWaiting(m_Queued, kMessage, 1, ReadStringAttribute(m_Queued, "MAIL:status"));
+            ExpectWaiting(m_Queued, kMessage, 1, RawAttribute(m_Queued, "MAIL:status"));
     }
 }
 
@@ -226,7 +229,7 @@ TEST_P(MailRemovalDuringARunTest, TheRunGoesOnAndEveryMessageLeftStaysWaiting) {
     for (const std::string& folder : {outbox, moved}) {
         for (const std::string& name : FilesIn(folder)) {
             const std::string path = folder + "/" + name;
-            if (ReadInt32Attribute(path, "MAIL:flags") == 2)
+            if (Int32Attribute(path, "MAIL:flags") == 2)
                 ExpectSent(path, kMessage + SignatureBlock("", kFortuneBlock));
             else
                 ExpectWaiting(path, kMessage, 1, std::nullopt);

@@ -1,4 +1,5 @@
 #include "MailChainSupport.h"
+#include "AttributeReading.h"
 
 #include <Node.h>
 #include <TypeConstants.h>
@@ -7,6 +8,8 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+using testing_support::Int32Attribute;
+using testing_support::RawAttribute;
 using testing_support::ReadWholeFile;
 using testing_support::WriteWholeFile;
 
@@ -142,29 +145,6 @@ std::string MailEndToEndTest::WriteQueuedMessage(const std::string& folder, cons
     return path;
 }
 
-std::optional<int32_t> MailEndToEndTest::ReadInt32Attribute(const std::string& path,
-                                                            const char* name) {
-    BNode node(path.c_str());
-    attr_info info;
-    int32_t value = 0;
-    if (node.GetAttrInfo(name, &info) != B_OK || info.type != B_INT32_TYPE || info.size != 4 ||
-        node.ReadAttr(name, B_INT32_TYPE, 0, &value, 4) != 4)
-        return std::nullopt;
-    return value;
-}
-
-std::optional<std::string> MailEndToEndTest::ReadStringAttribute(const std::string& path,
-                                                                 const char* name) {
-    BNode node(path.c_str());
-    attr_info info;
-    if (node.GetAttrInfo(name, &info) != B_OK || info.type != B_STRING_TYPE)
-        return std::nullopt;
-    std::string value(info.size, '\0');
-    if (node.ReadAttr(name, B_STRING_TYPE, 0, value.data(), value.size()) != info.size)
-        return std::nullopt;
-    return value;
-}
-
 std::vector<std::string> MailEndToEndTest::FilesIn(const std::string& folder) {
     std::vector<std::string> names;
     std::error_code error;
@@ -181,14 +161,14 @@ void MailEndToEndTest::ExpectWaiting(const std::string& path, const std::string&
                                      std::optional<int32_t> flags,
                                      std::optional<std::string> status) {
     EXPECT_EQ(ReadWholeFile(path), text) << path;
-    EXPECT_EQ(ReadInt32Attribute(path, "MAIL:flags"), flags) << path;
-    EXPECT_EQ(ReadStringAttribute(path, "MAIL:status"), status) << path;
+    EXPECT_EQ(Int32Attribute(path, "MAIL:flags"), flags) << path;
+    EXPECT_EQ(RawAttribute(path, "MAIL:status"), status) << path;
 }
 
 void MailEndToEndTest::ExpectSent(const std::string& path, const std::string& sentText) {
     EXPECT_EQ(ReadWholeFile(path), sentText) << path;
-    EXPECT_EQ(ReadInt32Attribute(path, "MAIL:flags"), 2) << path;
-    EXPECT_EQ(ReadStringAttribute(path, "MAIL:status"), kSentStatus) << path;
+    EXPECT_EQ(Int32Attribute(path, "MAIL:flags"), 2) << path;
+    EXPECT_EQ(RawAttribute(path, "MAIL:status"), kSentStatus) << path;
 }
 
 std::string SignatureBlock(const std::string& tag, const std::string& fortune) {

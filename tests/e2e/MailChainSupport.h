@@ -77,10 +77,6 @@ protected:
     std::string WriteQueuedMessage(const std::string& folder, const std::string& name,
                                    const std::string& text, std::optional<int32_t> flags = 1,
                                    std::optional<int32_t> chain = std::nullopt);
-    static std::optional<int32_t> ReadInt32Attribute(const std::string& path, const char* name);
-    // The attribute's data as stored, a string's terminating NUL included.
-    static std::optional<std::string> ReadStringAttribute(const std::string& path,
-                                                          const char* name);
     // The names in folder, hidden ones left out, in sorted order.
     static std::vector<std::string> FilesIn(const std::string& folder);
 

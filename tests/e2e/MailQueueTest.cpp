@@ -1,12 +1,14 @@
 // How queued messages find their chain: the queue command, the MAIL:chain
 // rule that splits one folder between chains, and what a run shows of its
 // progress.
+#include "AttributeReading.h"
 #include "MailChainSupport.h"
 
 #include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
+using testing_support::Int32Attribute;
 using testing_support::ReadWholeFile;
 using testing_support::WriteWholeFile;
 
@@ -110,8 +112,8 @@ TEST_F(MailQueueTest, QueuedCopiesWaitForTheirChainAndAreSent) {
         EXPECT_EQ(info.st_mode & 0777, 0600u) << name;
     }
     // Only a chain that is not the default is written down.
-    EXPECT_EQ(ReadInt32Attribute(m_Outbox + "/note.eml", "MAIL:chain"), std::nullopt);
-    EXPECT_EQ(ReadInt32Attribute(m_Outbox + "/note-1.eml", "MAIL:chain"), std::stoi(m_Second));
+    EXPECT_EQ(Int32Attribute(m_Outbox + "/note.eml", "MAIL:chain"), std::nullopt);
+    EXPECT_EQ(Int32Attribute(m_Outbox + "/note-1.eml", "MAIL:chain"), std::stoi(m_Second));
     ExpectWaiting(draft, MessageAbout("note"), std::nullopt, std::nullopt);
 
     EXPECT_EQ(Daemon({"send"}).exitCode, 0);

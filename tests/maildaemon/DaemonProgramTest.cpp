@@ -1,13 +1,11 @@
 // chaffwick-maildaemon run as a user runs it, in the test's own home: the
 // commands that edit the chains, queue and send with the test add-ons, the
 // exit statuses and the texts of its failures.
+#include "AttributeReading.h"
 #include "MailDaemonTestSupport.h"
 
 #include "ProgramRunner.h"
 #include "TestEnvironment.h"
-
-#include <Node.h>
-#include <TypeConstants.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +14,7 @@
 #include <optional>
 
 using testing_support::FileExists;
+using testing_support::Int32Attribute;
 using testing_support::ReadWholeFile;
 using testing_support::WriteWholeFile;
 
@@ -307,14 +306,6 @@ TEST_F(DaemonProgramTest, AHangingSendmailIsStoppedAtTheTimeOut) {
               std::string::npos)
         << run.errors;
     EXPECT_EQ(ReadWholeFile(message), "Slow\r\n");
-}
-
-std::optional<int32_t> Int32Attribute(const std::string& path, const char* name) {
-    BNode node(path.c_str());
-    int32_t value = 0;
-    if (node.ReadAttr(name, B_INT32_TYPE, 0, &value, 4) != 4)
-        return std::nullopt;
-    return value;
 }
 
 TEST_F(DaemonProgramTest, QueueCopiesEachFileIntoTheChainsFolder) {

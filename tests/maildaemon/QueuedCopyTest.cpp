@@ -1,5 +1,6 @@
 // Queueing a message file: the copy's name, content, mode and attributes,
 // and that nothing is overwritten or left behind.
+#include "AttributeReading.h"
 #include "MailDaemonTestSupport.h"
 
 #include "TestEnvironment.h"
@@ -7,8 +8,6 @@
 #include <QueuedCopy.h>
 
 #include <Errors.h>
-#include <Node.h>
-#include <TypeConstants.h>
 
 #include <gtest/gtest.h>
 
@@ -17,20 +16,11 @@
 #include <sys/stat.h>
 
 using namespace MailDaemon;
+using testing_support::Int32Attribute;
 using testing_support::ReadWholeFile;
 using testing_support::WriteWholeFile;
 
 namespace {
-
-std::optional<int32> Int32Attribute(const std::string& path, const char* name) {
-    BNode node(path.c_str());
-    attr_info info;
-    int32 value = 0;
-    if (node.GetAttrInfo(name, &info) != B_OK || info.type != B_INT32_TYPE || info.size != 4 ||
-        node.ReadAttr(name, B_INT32_TYPE, 0, &value, 4) != 4)
-        return std::nullopt;
-    return value;
-}
 
 class QueuedCopyTest : public testing::Test {
 protected:

@@ -1,5 +1,7 @@
 #include "OutboxFixture.h"
 
+#include "AttributeReading.h"
+
 #include <Entry.h>
 #include <Errors.h>
 #include <File.h>
@@ -12,6 +14,8 @@
 namespace {
 
 using Gullwing::Mail::kProducerDone;
+using testing_support::Int32Attribute;
+using testing_support::RawAttribute;
 
 std::vector<std::string> Only(const std::vector<std::string>& order,
                               const std::set<std::string>& wanted) {
@@ -206,7 +210,7 @@ TEST_F(DiskProducerTest, ALinkToAWaitingFileIsHandedOutUnderItsOwnName) {
     EXPECT_EQ(out.path, link);
     EXPECT_EQ(out.content, "Subject: linked\n\n");
     m_Runner->ReportMessageResult(Gullwing::Mail::kMessageSent);
-    EXPECT_EQ(ReadInt32(target, "MAIL:flags"), 2);
+    EXPECT_EQ(Int32Attribute(target, "MAIL:flags"), 2);
     EXPECT_EQ(HandOut(*producer).status, kProducerDone);
 }
 
@@ -221,11 +225,11 @@ TEST_F(DiskProducerTest, RecordsSentAndFailedResultsOnTheFile) {
         m_Runner->ReportMessageResult(out.path == sent ? Gullwing::Mail::kMessageSent : 0);
     }
     type_code type = 0;
-    EXPECT_EQ(ReadInt32(sent, "MAIL:flags"), 2);
-    EXPECT_EQ(ReadRaw(sent, "MAIL:status", &type), std::string("Sent", 5));
+    EXPECT_EQ(Int32Attribute(sent, "MAIL:flags"), 2);
+    EXPECT_EQ(RawAttribute(sent, "MAIL:status", &type), std::string("Sent", 5));
     EXPECT_EQ(type, B_STRING_TYPE);
-    EXPECT_EQ(ReadInt32(failed, "MAIL:flags"), 5);
-    EXPECT_EQ(ReadRaw(failed, "MAIL:status", &type), std::string("Error", 6));
+    EXPECT_EQ(Int32Attribute(failed, "MAIL:flags"), 5);
+    EXPECT_EQ(RawAttribute(failed, "MAIL:status", &type), std::string("Error", 6));
     EXPECT_EQ(type, B_STRING_TYPE);
     EXPECT_EQ(testing_support::ReadWholeFile(sent), "a");
     EXPECT_EQ(testing_support::ReadWholeFile(failed), "b");
@@ -236,14 +240,14 @@ TEST_F(DiskProducerTest, RecordsSentAndFailedResultsOnTheFile) {
         SCOPED_TRACE(result);
         producer = MakeProducer();
         EXPECT_EQ(HandOutAll(*producer, result), std::vector<std::string>{"failed"});
-        EXPECT_EQ(ReadInt32(failed, "MAIL:flags"), 5);
-        EXPECT_EQ(ReadRaw(failed, "MAIL:status"), std::string("Error", 6));
+        EXPECT_EQ(Int32Attribute(failed, "MAIL:flags"), 5);
+        EXPECT_EQ(RawAttribute(failed, "MAIL:status"), std::string("Error", 6));
     }
     producer = MakeProducer();
     EXPECT_EQ(HandOutAll(*producer, Gullwing::Mail::kMessageSent),
               std::vector<std::string>{"failed"});
-    EXPECT_EQ(ReadInt32(failed, "MAIL:flags"), 2);
-    EXPECT_EQ(ReadRaw(failed, "MAIL:status"), std::string("Sent", 5));
+    EXPECT_EQ(Int32Attribute(failed, "MAIL:flags"), 2);
+    EXPECT_EQ(RawAttribute(failed, "MAIL:status"), std::string("Sent", 5));
     producer = MakeProducer();
     EXPECT_TRUE(HandOutAll(*producer, 1).empty());
 }
@@ -288,7 +292,7 @@ TEST_F(DiskProducerTest, AQueuedFileThatVanishesIsHandedOutAndItsResultLostQuiet
     }
     EXPECT_NE(std::find(handed.begin(), handed.end(), gone), handed.end());
     EXPECT_FALSE(testing_support::FileExists(gone));
-    EXPECT_EQ(ReadInt32(m_Folder + "/kept", "MAIL:flags"), 2);
+    EXPECT_EQ(Int32Attribute(m_Folder + "/kept", "MAIL:flags"), 2);
 }
 
 struct InitCase {

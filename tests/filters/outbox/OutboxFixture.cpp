@@ -134,25 +134,3 @@ std::vector<std::string> OutboxFixture::FolderOrder() const {
     closedir(folder);
     return names;
 }
-
-std::optional<int32> OutboxFixture::ReadInt32(const std::string& path, const char* name) {
-    BNode node(path.c_str());
-    int32 value = 0;
-    if (node.ReadAttr(name, B_INT32_TYPE, 0, &value, sizeof(value)) != ssize_t(sizeof(value)))
-        return std::nullopt;
-    return value;
-}
-
-std::optional<std::string> OutboxFixture::ReadRaw(const std::string& path, const char* name,
-                                                  type_code* type) {
-    BNode node(path.c_str());
-    attr_info info;
-    if (node.GetAttrInfo(name, &info) != B_OK)
-        return std::nullopt;
-    if (type != nullptr)
-        *type = info.type;
-    std::string data(size_t(info.size), '\0');
-    if (node.ReadAttr(name, info.type, 0, data.data(), data.size()) != ssize_t(data.size()))
-        return std::nullopt;
-    return data;
-}

@@ -73,11 +73,6 @@ protected:
     // The names of the folder's entries in the order it lists them.
     std::vector<std::string> FolderOrder() const;
 
-    static std::optional<int32> ReadInt32(const std::string& path, const char* name);
-    // The attribute's raw data with its type; nullopt when it is missing.
-    static std::optional<std::string> ReadRaw(const std::string& path, const char* name,
-                                              type_code* type = nullptr);
-
     testing_support::TemporaryHome m_Home;
     std::string m_Folder;
     Gullwing::Mail::Chain m_OwnChain;
