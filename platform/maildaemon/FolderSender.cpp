@@ -49,14 +49,6 @@ status_t WriteAll(int fd, const std::string& data) {
     return B_OK;
 }
 
-void SyncFolder(const std::string& folder) {
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
-}
-
 } // namespace
 
 FolderSender::FolderSender(const std::string& folder) : m_Folder(folder) {}
@@ -69,6 +61,21 @@ status_t FolderSender::Send(const std::string& message, std::string* reason) {
     status = Publish(temporary, reason);
     if (status != B_OK)
         unlink(temporary.c_str());
+    return status;
+}
+
+status_t FolderSender::Flush(std::string* reason) {
+    if (m_Unflushed == 0)
+        return B_OK;
+    m_Unflushed = 0;
+    // One syncfs pushes every file of the batch and the folder's names to
+    // the disk: a journal commit or two, where a sync per file costs one each.
+    const int fd = open(m_Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    status_t status = fd < 0 || syncfs(fd) != 0 ? StatusFromErrno(errno) : B_OK;
+    if (fd >= 0)
+        close(fd);
+    if (status != B_OK)
+        *reason = "cannot push '" + m_Folder + "' to the disk: " + StatusText(status);
     return status;
 }
 
@@ -92,8 +99,6 @@ status_t FolderSender::WriteTemporary(const std::string& message, std::string* t
         return StatusFromErrno(error);
     }
     status_t status = WriteAll(fd, message);
-    if (status == B_OK && fsync(fd) != 0)
-        status = StatusFromErrno(errno);
     close(fd);
     if (status != B_OK) {
         unlink(path.c_str());
@@ -111,7 +116,7 @@ status_t FolderSender::Publish(const std::string& temporary, std::string* reason
         const std::string path = m_Folder + "/" + NameFor(m_Next);
         if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
             m_Next++;
-            SyncFolder(m_Folder);
+            m_Unflushed++;
             return B_OK;
         }
         if (errno != EEXIST) {

@@ -28,6 +28,9 @@ struct OutboundRun::Handed {
 namespace {
 
 constexpr size_t kReadChunk = 64 * 1024;
+// Sent messages wait for the sender's flush in memory; past this many bytes
+// the run flushes early.
+constexpr size_t kSentBytesLimit = 16 * 1024 * 1024;
 
 status_t ReadWhole(BPositionIO* io, std::string* content) {
     std::vector<char> buffer(kReadChunk);
@@ -54,16 +57,14 @@ status_t WriteBack(BPositionIO* io, const std::string& content) {
 // producer's marks are written by that path, so the text goes there too or
 // nowhere: a message moved away meanwhile stays waiting and must keep its
 // text, or a second run would sign it twice.
-status_t StillAtItsPath(BPositionIO* io, const BEntry& entry) {
+status_t StillAtItsPath(BPositionIO* io, const std::string& path) {
     const auto* node = dynamic_cast<const BNode*>(io);
     if (node == nullptr)
         return B_OK; // no file behind it
-    BPath path;
     struct stat handed;
     struct stat atPath;
-    if (fstat(node->Descriptor(), &handed) != 0 || entry.GetPath(&path) != B_OK ||
-        stat(path.Path(), &atPath) != 0 || handed.st_dev != atPath.st_dev ||
-        handed.st_ino != atPath.st_ino)
+    if (fstat(node->Descriptor(), &handed) != 0 || stat(path.c_str(), &atPath) != 0 ||
+        handed.st_dev != atPath.st_dev || handed.st_ino != atPath.st_ino)
         return B_ENTRY_NOT_FOUND;
     return B_OK;
 }
@@ -96,14 +97,19 @@ OutboundRun::OutboundRun(Gullwing::Mail::ChainRunner* runner,
     : m_Runner(runner), m_Filters(filters), m_Sender(sender), m_Status(status),
       m_Events(std::move(events)) {}
 
+OutboundRun::~OutboundRun() = default;
+
 RunResult OutboundRun::Run() {
     RunResult result;
-    // The producer's file object: the producer deletes it at its next call.
-    BPositionIO* file = nullptr;
     for (;;) {
         Handed handed;
+        // The run keeps each file object itself (the producer deletes only
+        // one it is handed back), so a sent message's file can receive its
+        // text once the sender has made the message safe.
+        BPositionIO* handedFile = nullptr;
         const status_t status = m_Filters.front()->ProcessMailMessage(
-            &file, &handed.entry, &handed.headers, &handed.folder, &handed.uid);
+            &handedFile, &handed.entry, &handed.headers, &handed.folder, &handed.uid);
+        std::unique_ptr<BPositionIO> file(handedFile);
         if (status == Gullwing::Mail::kProducerDone)
             break;
         if (status != B_OK) {
@@ -115,47 +121,67 @@ RunResult OutboundRun::Run() {
             break;
         }
         result.handedOut++;
-        const int32 size = SizeOf(file);
+        const int32 size = SizeOf(file.get());
+        std::string text;
         std::string reason;
-        const status_t outcome = Pass(file, handed, &reason);
-        if (outcome == B_OK)
-            result.sent++;
-        else
+        const status_t outcome = Pass(file.get(), handed, &text, &reason);
+        if (outcome == B_OK) {
+            m_SentBytes += text.size();
+            m_Sent.push_back({std::move(file), PathOf(handed.entry), std::move(text),
+                              m_Runner->TakeMessageCallbacks()});
+            if (m_Sent.size() >= m_Sender->FlushBatch() || m_SentBytes >= kSentBytesLimit)
+                FinishSent(&result);
+        } else {
             m_Events.messageFailed(PathOf(handed.entry), reason);
-        m_Runner->ReportMessageResult(outcome == B_OK ? Gullwing::Mail::kMessageSent
-                                                      : FailureResult(outcome));
+            m_Runner->ReportMessageResult(FailureResult(outcome));
+        }
         m_Status->MessageDone(size);
     }
-    delete file;
+    FinishSent(&result);
     return result;
 }
 
-status_t OutboundRun::Pass(BPositionIO* file, Handed& handed, std::string* reason) {
+status_t OutboundRun::Pass(BPositionIO* file, Handed& handed, std::string* text,
+                           std::string* reason) {
     if (file == nullptr) {
         *reason = "the producer handed out no message";
         return B_NO_INIT;
     }
-    std::string text;
-    status_t status = ReadWhole(file, &text);
+    status_t status = ReadWhole(file, text);
     if (status != B_OK) {
         *reason = std::string("cannot read it: ") + StatusText(status);
         return status;
     }
-    status = RunFilters(&text, handed, reason);
+    status = RunFilters(text, handed, reason);
     if (status != B_OK)
         return status;
-    status = m_Sender->Send(text, reason);
-    if (status != B_OK)
-        return status;
-    // Sent: sending it again would duplicate it, so a failure here is only
-    // a warning.
-    status_t written = StillAtItsPath(file, handed.entry);
-    if (written == B_OK)
-        written = WriteBack(file, text);
-    if (written != B_OK)
-        m_Events.warning("message '" + PathOf(handed.entry) +
-                         "' was sent, but its file could not be updated: " + StatusText(written));
-    return B_OK;
+    return m_Sender->Send(*text, reason);
+}
+
+void OutboundRun::FinishSent(RunResult* result) {
+    std::string reason;
+    const status_t status = m_Sender->Flush(&reason);
+    for (SentMessage& sent : m_Sent) {
+        if (status != B_OK) {
+            m_Events.messageFailed(sent.path, reason);
+            Gullwing::Mail::ChainRunner::Report(std::move(sent.callbacks), FailureResult(status));
+            continue;
+        }
+        result->sent++;
+        // Sent: sending it again would duplicate it, so a failure here is
+        // only a warning.
+        status_t written = StillAtItsPath(sent.file.get(), sent.path);
+        if (written == B_OK)
+            written = WriteBack(sent.file.get(), sent.text);
+        if (written != B_OK)
+            m_Events.warning(
+                "message '" + sent.path +
+                "' was sent, but its file could not be updated: " + StatusText(written));
+        Gullwing::Mail::ChainRunner::Report(std::move(sent.callbacks),
+                                            Gullwing::Mail::kMessageSent);
+    }
+    m_Sent.clear();
+    m_SentBytes = 0;
 }
 
 status_t OutboundRun::RunFilters(std::string* text, Handed& handed, std::string* reason) {

@@ -3,8 +3,11 @@
 // working copy in memory, which the other filters handle in order and the
 // sender sends. Only a sent message's file receives the text as sent; a
 // message that failed keeps its file unchanged, so a retry starts from the
-// text as it was queued. The producer is always handed an entry that names
-// no file, so its "remove the entry" step never deletes a message file.
+// text as it was queued. A sent message's file receives its text, and its
+// callbacks hear that it was sent, once the sender has made it safe (Flush),
+// which a sender may do for a batch of messages at once. The producer is
+// always handed an entry that names no file, so its "remove the entry" step
+// never deletes a message file.
 #pragma once
 
 #include "MessageSender.h"
@@ -14,6 +17,7 @@
 #include <StatusView.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,12 +47,25 @@ public:
                 const std::vector<Gullwing::Mail::Filter*>& filters, MessageSender* sender,
                 Gullwing::Mail::StatusView* status, RunEvents events);
 
+    ~OutboundRun();
+
     RunResult Run();
 
 private:
     struct Handed; // what the producer handed out with one message
-    // B_OK, or the status that made the message fail (reason says why).
-    status_t Pass(BPositionIO* file, Handed& handed, std::string* reason);
+    // A message the sender took, waiting for its flush.
+    struct SentMessage {
+        std::unique_ptr<BPositionIO> file;
+        std::string path;
+        std::string text; // as sent
+        Gullwing::Mail::ChainRunner::CallbackList callbacks;
+    };
+    // Reads, filters and sends the message: B_OK with text as sent, or the
+    // status that made it fail (reason says why).
+    status_t Pass(BPositionIO* file, Handed& handed, std::string* text, std::string* reason);
+    // Flushes the sender, then writes each sent message's text into its
+    // file and tells its callbacks; a failed flush fails them all.
+    void FinishSent(RunResult* result);
     // Runs the filters after the producer on a working copy of text, which
     // then holds the message as they left it.
     status_t RunFilters(std::string* text, Handed& handed, std::string* reason);
@@ -58,6 +75,8 @@ private:
     MessageSender* m_Sender;
     Gullwing::Mail::StatusView* m_Status;
     RunEvents m_Events;
+    std::vector<SentMessage> m_Sent;
+    size_t m_SentBytes = 0;
 };
 
 } // namespace MailDaemon

@@ -14,9 +14,17 @@ void ChainRunner::RegisterMessageCallback(ChainCallback* callback) {
 
 void ChainRunner::ReportMessageResult(MDStatus result) {
     // A callback may register another; that one belongs to the next message.
-    std::vector<std::unique_ptr<ChainCallback>> done;
-    done.swap(m_Pending);
-    for (auto& callback : done)
+    Report(TakeMessageCallbacks(), result);
+}
+
+ChainRunner::CallbackList ChainRunner::TakeMessageCallbacks() {
+    CallbackList taken;
+    taken.swap(m_Pending);
+    return taken;
+}
+
+void ChainRunner::Report(CallbackList callbacks, MDStatus result) {
+    for (auto& callback : callbacks)
         callback->Callback(result);
 }
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -25,9 +26,23 @@ using testing_support::WriteWholeFile;
 namespace {
 
 // Records what it is handed; fails while failuresLeft is above zero. Runs
-// whileSending, when set, as it sends.
+// whileSending, when set, as it sends. Takes batch messages before each
+// flush, runs whileFlushing as it flushes and fails the flushes listed in
+// failingFlushes (counted from 1).
 class RecordingSender : public MessageSender {
 public:
+    size_t FlushBatch() const override { return batch; }
+    status_t Flush(std::string* reason) override {
+        flushes++;
+        if (whileFlushing)
+            whileFlushing();
+        if (std::find(failingFlushes.begin(), failingFlushes.end(), flushes) ==
+            failingFlushes.end())
+            return B_OK;
+        *reason = "flush refused by the test";
+        return B_IO_ERROR;
+    }
+
     status_t Send(const std::string& message, std::string* reason) override {
         if (whileSending)
             whileSending();
@@ -43,6 +58,10 @@ public:
     int failuresLeft = 0;
     std::function<void()> whileSending;
     std::vector<std::string> sent;
+    size_t batch = 1;
+    int flushes = 0;
+    std::vector<int> failingFlushes;
+    std::function<void()> whileFlushing;
 };
 
 struct Failure {
@@ -137,6 +156,40 @@ TEST_F(OutboundRunTest, AMessageThatFailsKeepsItsTextAndCarriesOneAdditionOnceSe
     EXPECT_EQ(m_Failures[0].reason, "refused by the test");
     const std::string failed = path + " " + std::to_string(B_ERROR) + "\n";
     EXPECT_EQ(ReadWholeFile(Record()), failed + failed + path + " 1\n");
+}
+
+// A sender that makes messages safe in batches: a message's file receives
+// its text, and its callbacks hear that it was sent, only after the flush
+// of its batch; a failed flush fails its batch, whose files keep their text
+// and stay waiting.
+TEST_F(OutboundRunTest, SentMessagesAreMarkedOnlyOnceTheSenderHasMadeThemSafe) {
+    const std::string first = Message("first", "A\r\n");
+    const std::string second = Message("second", "B\r\n");
+    const std::string third = Message("third", "C\r\n");
+    SetChain({first, second, third}, {FilterOf(TestAddOn("AppendFilter"), {{"text", "+"}})});
+    m_Sender.batch = 2;
+    m_Sender.failingFlushes = {2};
+    std::vector<std::string> heardAtFlush;
+    std::vector<std::string> firstAtFlush;
+    m_Sender.whileFlushing = [&] {
+        heardAtFlush.push_back(FileExists(Record()) ? ReadWholeFile(Record()) : "");
+        firstAtFlush.push_back(ReadWholeFile(first));
+    };
+
+    const RunResult result = Run();
+
+    EXPECT_EQ(result.handedOut, 3);
+    EXPECT_EQ(result.sent, 2);
+    EXPECT_EQ(m_Sender.flushes, 2); // after two messages, and at the end
+    EXPECT_EQ(heardAtFlush, (std::vector<std::string>{"", first + " 1\n" + second + " 1\n"}));
+    EXPECT_EQ(firstAtFlush, (std::vector<std::string>{"A\r\n", "A\r\n+"}));
+    EXPECT_EQ(ReadWholeFile(second), "B\r\n+");
+    EXPECT_EQ(ReadWholeFile(third), "C\r\n");
+    EXPECT_EQ(ReadWholeFile(Record()),
+              first + " 1\n" + second + " 1\n" + third + " " + std::to_string(B_IO_ERROR) + "\n");
+    ASSERT_EQ(m_Failures.size(), 1u);
+    EXPECT_EQ(m_Failures[0].path, third);
+    EXPECT_EQ(m_Failures[0].reason, "flush refused by the test");
 }
 
 // The producer marks a message by its path, so a file moved away while it

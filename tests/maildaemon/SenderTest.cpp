@@ -140,6 +140,25 @@ TEST_F(FolderSenderTest, EachMessageIsANewFileNamedInSendingOrder) {
     EXPECT_EQ(ReadWholeFile(m_Folder + "/0000000044.eml"), "third\r\n");
 }
 
+// The files written since the last flush are pushed to the disk together;
+// a folder that is gone by then fails the flush, which fails its batch.
+TEST_F(FolderSenderTest, AFlushPushesTheBatchAndFailsWhenTheFolderIsGone) {
+    std::filesystem::create_directories(m_Folder);
+    FolderSender sender(m_Folder);
+    std::string reason;
+    EXPECT_EQ(sender.FlushBatch(), FolderSender::kFlushBatch);
+    ASSERT_EQ(sender.Send("first\r\n", &reason), B_OK) << reason;
+    ASSERT_EQ(sender.Send("second\r\n", &reason), B_OK) << reason;
+    EXPECT_EQ(sender.Flush(&reason), B_OK) << reason;
+
+    ASSERT_EQ(sender.Send("third\r\n", &reason), B_OK) << reason;
+    std::filesystem::remove_all(m_Folder);
+    EXPECT_EQ(sender.Flush(&reason), B_ENTRY_NOT_FOUND);
+    EXPECT_EQ(reason, "cannot push '" + m_Folder + "' to the disk: No such file or directory");
+    // The failed batch is done with: the next flush has nothing left of it.
+    EXPECT_EQ(sender.Flush(&reason), B_OK);
+}
+
 TEST_F(FolderSenderTest, AFolderThatIsMissingFailsTheMessage) {
     std::string reason;
     EXPECT_NE(FolderSender(m_Folder).Send("lost?\r\n", &reason), B_OK);

@@ -87,6 +87,24 @@ TEST(ChainRunnerTest, ACallbackRegisteredDuringAReportBelongsToTheNextMessage) {
     EXPECT_EQ(journal.alive, 0);
 }
 
+// A daemon that learns a message's outcome later takes its callbacks out:
+// the next report no longer reaches them, and they hear their own later.
+TEST(ChainRunnerTest, TakenCallbacksHearTheirResultWhenReportedToThemselves) {
+    Chain chain(3, ChainDirection::Outbound, "out");
+    Journal journal;
+    ChainRunner runner(&chain);
+    runner.RegisterMessageCallback(new TestCallback(&journal, "a"));
+    runner.RegisterMessageCallback(new TestCallback(&journal, "b"));
+    ChainRunner::CallbackList taken = runner.TakeMessageCallbacks();
+    EXPECT_EQ(runner.CountPendingCallbacks(), 0);
+    runner.RegisterMessageCallback(new TestCallback(&journal, "next"));
+    runner.ReportMessageResult(7);
+
+    ChainRunner::Report(std::move(taken), kMessageSent);
+    EXPECT_EQ(journal.heard, (std::vector<std::string>{"next 7", "a 1", "b 1"}));
+    EXPECT_EQ(journal.alive, 0);
+}
+
 TEST(ChainRunnerTest, CallbacksLeftAtTheEndAreDeletedUnheard) {
     Chain chain(3, ChainDirection::Outbound, "out");
     Journal journal;
