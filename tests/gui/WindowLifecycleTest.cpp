@@ -46,6 +46,10 @@ TEST_F(WindowLifecycleTest, ClosingTheWindowStartsTheQuitCountdown) {
     Start();
     ASSERT_EQ(Window()->PostMessage(B_QUIT_REQUESTED), B_OK);
     EXPECT_TRUE(WaitUntil([] { return g_QuitCountdown > 0; }));
+    // Held from here on: on a loaded machine the ten pulses could run out
+    // before the window is seen gone, and the application would quit under
+    // the test.
+    WithApp([] { g_QuitCountdown = 1000; });
     EXPECT_TRUE(WaitUntil([&] {
         int32 windows = 1;
         WithApp([&] { windows = m_App->CountWindows(); });
