@@ -49,6 +49,37 @@ void SetString(BMessage* message, const std::string& key, const std::string& val
     message->AddString(key.c_str(), value.c_str());
 }
 
+// A stored string on one line of the listing: a backslash and the control
+// characters (a tag line's two LFs) written as C escapes.
+std::string Shown(const char* value) {
+    std::string shown;
+    for (const char* c = value; *c != '\0'; c++) {
+        switch (*c) {
+        case '\\':
+            shown += "\\\\";
+            break;
+        case '\n':
+            shown += "\\n";
+            break;
+        case '\r':
+            shown += "\\r";
+            break;
+        case '\t':
+            shown += "\\t";
+            break;
+        default:
+            if (uint8(*c) < 0x20 || *c == 0x7f) {
+                char escape[8];
+                snprintf(escape, sizeof escape, "\\x%02x", unsigned(uint8(*c)));
+                shown += escape;
+            } else {
+                shown += *c;
+            }
+        }
+    }
+    return shown;
+}
+
 // One line for each string of message: "INDENT KEY: VALUE".
 void PrintStrings(const BMessage& message, const char* indent) {
     char* name = nullptr;
@@ -59,7 +90,7 @@ void PrintStrings(const BMessage& message, const char* indent) {
         const char* value = nullptr;
         for (int32 item = 0; item < count; item++)
             if (message.FindString(name, item, &value) == B_OK)
-                printf("%s%s: %s\n", indent, name, value);
+                printf("%s%s: %s\n", indent, name, Shown(value).c_str());
     }
 }
 

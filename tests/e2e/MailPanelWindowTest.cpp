@@ -138,7 +138,7 @@ TEST_F(MailPanelWindowTest, ATagLineTypedAndSavedIsStoredWithTwoNewlinesAndSigns
     ExpectClosed(*panel);
 
     const Run listing = Daemon({"chains"});
-    EXPECT_NE(listing.output.find("    tag_line: Quote of the day\n\n\n"), std::string::npos)
+    EXPECT_NE(listing.output.find("    tag_line: Quote of the day\\n\\n\n"), std::string::npos)
         << listing.output;
     // The fortunes file that the panel showed is stored with it, and the
     // settings it does not show stay.

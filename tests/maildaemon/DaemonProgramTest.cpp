@@ -131,6 +131,7 @@ TEST_F(DaemonProgramTest, TheChainCommandsEditWhatChainsShows) {
     MustRun({"set-filter", "2", "0", "fortune_file", "/a file; with $shell `chars`"});
     MustRun({"set-filter", "2", "2", "gone", "soon"});
     MustRun({"unset-filter", "2", "2", "gone"});
+    MustRun({"set-filter", "2", "2", "odd", "a\\b\tc\x01"});
     MustRun({"remove-filter", "2", "1"});
     MustRun({"set-sender", "2", "sendmail", "/usr/bin/msmtp"});
     MustRun({"set-timeout", "2", "30"});
@@ -148,11 +149,12 @@ TEST_F(DaemonProgramTest, TheChainCommandsEditWhatChainsShows) {
               "  filter 0: " +
                   addOns +
                   "/Signer.so\n"
-                  "    tag_line: Said:\n\n\n"
+                  "    tag_line: Said:\\n\\n\n"
                   "    fortune_file: /a file; with $shell `chars`\n"
                   "  filter 1: " +
                   addOns +
                   "/Signer.so\n"
+                  "    odd: a\\\\b\\tc\\x01\n"
                   "Chain 3: Second, outbound (default outbound)\n"
                   "  meta data:\n"
                   "  sender: folder " +
