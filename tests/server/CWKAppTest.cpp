@@ -74,10 +74,6 @@ TEST_F(CWKAppTest, AnIdleCommandLooperSendsThePulseThatEndsACommandLine) {
         bool pulseSent;
     };
     const Case cases[] = {{true, 0, true}, {false, 0, false}, {true, -1, false}, {true, 5, false}};
-    auto* looper = new CommanderLooper;
-    g_CommanderLooperPntr = looper;
-    looper->Run();
-    const BMessenger messenger(looper);
     for (const Case& test : cases) {
         SCOPED_TRACE(testing::Message() << "command line " << test.commandLineMode << ", countdown "
                                         << test.countdown);
@@ -85,8 +81,13 @@ TEST_F(CWKAppTest, AnIdleCommandLooperSendsThePulseThatEndsACommandLine) {
             m_App->MessageQueue()->RemoveMessage(pulse);
             delete pulse;
         }
+        // Set before the looper runs, as the program sets them at its start.
         g_CommandLineMode = test.commandLineMode;
         g_QuitCountdown = test.countdown;
+        auto* looper = new CommanderLooper;
+        g_CommanderLooperPntr = looper;
+        looper->Run();
+        const BMessenger messenger(looper);
         BMessage reply;
         // The looper handles one message after the other, so once the second
         // is answered the first one's end has been dealt with.
@@ -97,9 +98,9 @@ TEST_F(CWKAppTest, AnIdleCommandLooperSendsThePulseThatEndsACommandLine) {
                 [&] { return m_App->MessageQueue()->FindMessage(B_PULSE) != nullptr; }));
         else
             EXPECT_EQ(m_App->MessageQueue()->FindMessage(B_PULSE), nullptr);
+        ASSERT_TRUE(looper->Lock());
+        looper->Quit(); // waits for the loop to end
     }
     g_CommandLineMode = false;
     g_QuitCountdown = -1;
-    ASSERT_TRUE(looper->Lock());
-    looper->Quit();
 }
