@@ -209,8 +209,11 @@ void BLooper::Loop() {
         if (m_Quitting)
             return;
         m_Lock.Unlock();
+        MessageDone();
     }
 }
+
+void BLooper::MessageDone() {}
 
 namespace BPrivate {
 

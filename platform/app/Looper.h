@@ -41,6 +41,9 @@ public:
     // B_QUIT_REQUESTED asks QuitRequested and quits when it agrees; every
     // other message goes to the handler's MessageReceived.
     virtual void DispatchMessage(BMessage* message, BHandler* handler);
+    // Called in the looper's thread after each message, once the looper has
+    // let go of its lock (the default does nothing).
+    virtual void MessageDone();
     void MessageReceived(BMessage* message) override;
     BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier, int32 what,
                                const char* property) override;

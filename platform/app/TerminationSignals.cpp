@@ -62,8 +62,10 @@ void TakeSignals(sigset_t signals) {
         }
         if (signal < 0)
             return;
+        // The second signal is ignored even when the application has gone
+        // meanwhile: it may arrive after a quick shut-down has finished.
         const int32 application = HandlerRegistry::Default().ApplicationToken();
-        if (application == kNoToken || count >= kSignalThatEndsAtOnce)
+        if ((count == 1 && application == kNoToken) || count >= kSignalThatEndsAtOnce)
             EndAsTheSignalWould(signal);
         if (count == 1)
             AskApplicationToQuit(application);

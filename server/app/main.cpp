@@ -7,7 +7,6 @@
 
 #include <Errors.h>
 #include <Messenger.h>
-#include <OS.h>
 
 #include <iostream>
 
@@ -16,6 +15,9 @@ namespace {
 // How long the program waits for the command looper to end after the
 // application has gone; it ends at once unless a command was cut short.
 constexpr bigtime_t kCommanderEndTimeout = 5000000;
+// How long the application, its loop ended, gives the command looper to
+// finish before the application object goes. An idle looper ends at once.
+constexpr bigtime_t kCommanderFinishTimeout = 100000;
 
 } // namespace
 
@@ -47,7 +49,7 @@ int main(int argc, char** /*argv*/) {
             const status_t status = g_CommanderLooperPntr->PostMessage(B_QUIT_REQUESTED);
             if (status != B_OK)
                 DisplayErrorMessage("Unable to ask the command looper to quit", status, nullptr);
-            snooze(100000); // let it finish
+            CommanderLooper::WaitUntilGone(kCommanderFinishTimeout);
         }
         std::cerr << "ChaffwickServer shutting down..." << std::endl;
     }

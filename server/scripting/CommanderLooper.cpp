@@ -294,6 +294,11 @@ void CommanderLooper::MessageReceived(BMessage* message) {
     m_IsBusy = false;
 }
 
+void CommanderLooper::MessageDone() {
+    if (g_CommandLineMode && g_QuitCountdown == 0 && !IsBusy() && be_app != nullptr)
+        be_app->PostMessage(B_PULSE);
+}
+
 void CommanderLooper::ProcessArgs(BMessage* message) {
     type_code type = 0;
     int32 count = 0;

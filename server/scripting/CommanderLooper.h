@@ -25,6 +25,10 @@ public:
     // the looper's lock, or while messages wait in its queue.
     bool IsBusy();
     void MessageReceived(BMessage* message) override;
+    // In command-line mode the program quits at the first pulse at which
+    // this looper is idle: it sends that pulse as soon as it is, instead of
+    // leaving the program to wait for the timer's next one.
+    void MessageDone() override;
     // Turns the "arg" strings of a 'CArg' message into scripting commands,
     // sends them to the application one value at a time, waiting for each
     // reply, and prints a line per reply on the standard output stream.

@@ -11,6 +11,9 @@
 namespace {
 
 constexpr int kMessages = 20;
+// Enough for the command-line copy to be still at work when the signal
+// comes: it quits as soon as its last command is answered.
+constexpr int kCopyMessages = 1000;
 
 struct SignalCase {
     const char* name;
@@ -37,9 +40,9 @@ size_t CountOf(const std::string& text, const std::string& part) {
 class SignalEndToEndTest : public CommandLineEndToEndTest,
                            public ::testing::WithParamInterface<SignalCase> {
 protected:
-    std::vector<std::string> WriteSpam() {
+    std::vector<std::string> WriteSpam(int count = kMessages) {
         std::vector<std::string> files;
-        for (int i = 0; i < kMessages; i++)
+        for (int i = 0; i < count; i++)
             files.push_back(
                 WriteMail("spam" + std::to_string(i) + ".eml",
                           std::string(kSpamMail) + "Offer " + std::to_string(i) + ".\r\n"));
@@ -88,7 +91,7 @@ TEST_P(SignalEndToEndTest, AServerSavesWhatItLearntAndEndsWithStatusZero) {
 TEST_P(SignalEndToEndTest, ACommandLineCopyFinishesWhatItWasSentFirst) {
     ASSERT_EQ(RunServerCommand({"create", "DatabaseFile"}).exitCode, 0);
     std::vector<std::string> words{"set", "Spam"};
-    for (const std::string& file : WriteSpam())
+    for (const std::string& file : WriteSpam(kCopyMessages))
         words.push_back(file);
     words.insert(words.begin(), CHAFFWICK_SERVER_PATH);
     RunningProgram copy(words, m_Home.Root());
@@ -103,7 +106,7 @@ TEST_P(SignalEndToEndTest, ACommandLineCopyFinishesWhatItWasSentFirst) {
     ASSERT_EQ(count.output.rfind(prefix, 0), 0u) << count.output;
     const int saved = std::stoi(count.output.substr(prefix.size()));
     EXPECT_GE(saved, int(printed));
-    EXPECT_LE(saved, kMessages);
+    EXPECT_LE(saved, kCopyMessages);
 }
 
 INSTANTIATE_TEST_SUITE_P(
