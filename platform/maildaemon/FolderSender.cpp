@@ -2,6 +2,7 @@
 #include "FolderSender.h"
 
 #include <Errors.h>
+#include <SavedFiles.h>
 
 #include <cerrno>
 #include <charconv>
@@ -34,19 +35,6 @@ uint64 NumberOf(const char* name) {
     if (error != std::errc() || stop == name || strcmp(stop, kSuffix) != 0)
         return 0;
     return number;
-}
-
-status_t WriteAll(int fd, const std::string& data) {
-    size_t written = 0;
-    while (written < data.size()) {
-        const ssize_t count = write(fd, data.data() + written, data.size() - written);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return count < 0 ? StatusFromErrno(errno) : B_IO_ERROR;
-        written += size_t(count);
-    }
-    return B_OK;
 }
 
 } // namespace
@@ -98,7 +86,7 @@ status_t FolderSender::WriteTemporary(const std::string& message, std::string* t
         *reason = "cannot write into '" + m_Folder + "': " + strerror(error);
         return StatusFromErrno(error);
     }
-    status_t status = WriteAll(fd, message);
+    status_t status = BPrivate::WriteAll(fd, message);
     close(fd);
     if (status != B_OK) {
         unlink(path.c_str());

@@ -3,6 +3,7 @@
 
 #include <Errors.h>
 #include <Node.h>
+#include <SavedFiles.h>
 #include <TypeConstants.h>
 
 #include <cerrno>
@@ -37,14 +38,9 @@ int CopyContent(int from, int to) {
             return errno;
         if (count == 0)
             return fsync(to) == 0 ? 0 : errno;
-        for (ssize_t written = 0; written < count;) {
-            const ssize_t step = write(to, buffer.data() + written, size_t(count - written));
-            if (step < 0 && errno == EINTR)
-                continue;
-            if (step <= 0)
-                return step < 0 ? errno : EIO;
-            written += step;
-        }
+        // WriteAll fails right after the write that failed, errno intact.
+        if (BPrivate::WriteAll(to, std::string_view(buffer.data(), size_t(count))) != B_OK)
+            return errno;
     }
 }
 
