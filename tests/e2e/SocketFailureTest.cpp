@@ -82,6 +82,9 @@ TEST_F(SocketFailureTest, AHandOverThatTheRunningCopyDoesNotTake) {
     ASSERT_EQ(kill(server->Pid(), SIGSTOP), 0);
     ExpectRefusal(SocketPath(), B_TIMED_OUT);
     ASSERT_EQ(kill(server->Pid(), SIGCONT), 0);
+    // The refused hand-over may still reach the server once it runs again;
+    // as a command it would stop a quit countdown begun before it.
+    WaitForOutput(*server, "Result of command to Get DatabaseFile", 5);
 
     ASSERT_TRUE(Send("_QRQ"));
     EXPECT_TRUE(server->WaitForExit(15));
