@@ -19,7 +19,7 @@ namespace {
 
 using WordRow = std::tuple<std::string, uint32, uint32, uint32>;
 
-std::vector<WordRow> Rows(const WordMap& words) {
+std::vector<WordRow> Rows(const WordStore& words) {
     std::vector<WordRow> rows;
     for (const auto& [word, statistics] : words)
         rows.emplace_back(word, statistics.age, statistics.genuineCount, statistics.spamCount);
@@ -360,11 +360,11 @@ TEST_F(DatabaseTest, SavedDatabaseLoadsBackUnchanged) {
     AddWord("mid-word's.$", 5, 1, 1);
     m_App->m_TotalGenuineMessages = 5;
     m_App->m_TotalSpamMessages = 9;
-    const WordMap saved = m_App->m_WordMap;
+    const std::vector<WordRow> saved = Rows(m_App->m_WordMap);
     ASSERT_EQ(m_App->SaveDatabaseIfNeeded(m_ErrorText), B_OK) << m_ErrorText;
 
     ASSERT_EQ(Load(), B_OK) << m_ErrorText;
-    EXPECT_EQ(Rows(m_App->m_WordMap), Rows(saved));
+    EXPECT_EQ(Rows(m_App->m_WordMap), saved);
     EXPECT_EQ(m_App->m_WordCount, 3u);
     EXPECT_EQ(m_App->m_TotalGenuineMessages, 5u);
     EXPECT_EQ(m_App->m_TotalSpamMessages, 9u);
