@@ -103,7 +103,7 @@ std::string_view LineText(std::string_view line) {
 template <size_t Count> void SplitAtTabs(std::string_view line, std::string_view (&fields)[Count]) {
     bool pastEnd = false;
     for (std::string_view& field : fields) {
-        const size_t tab = pastEnd ? 0 : line.find('\t');
+        const size_t tab = pastEnd ? std::string_view::npos : line.find('\t');
         field = pastEnd ? std::string_view() : line.substr(0, tab);
         pastEnd = tab == std::string_view::npos;
         if (!pastEnd)
