@@ -1,5 +1,7 @@
-// Synthetic but realistic e-mail for benchmarks: the same seed always gives
-// the same messages, on every machine.
+// Synthetic but realistic e-mail for benchmarks and tests: the same seed
+// always gives the same messages, on every machine and with every compiler
+// (no two random draws are arguments or operands of one call or expression,
+// whose order of evaluation C++ leaves open).
 #pragma once
 
 #include <cstddef>
