@@ -97,9 +97,12 @@ const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 
 // What sets a kind of message apart: spam ends sentences with "!" and uses
 // loud HTML; a fifth of the words come from the kind's own words, if any.
+// A vocabulary other than 0 gives every dictionary word a suffix of letters
+// of its own, so that each vocabulary has words no other one has.
 struct Flavour {
     bool spam;
     std::span<const char* const> ownWords;
+    unsigned vocabulary = 0;
 };
 
 const Flavour kSpam{true, kSpamWords};
@@ -210,11 +213,23 @@ std::string EncodedWord(Random& random, const std::string& text) {
     return "=?UTF-8?Q?" + encoded + "?=";
 }
 
+// "q" and the vocabulary's number in letters: "qb", "qc", ... "qba".
+std::string VocabularySuffix(unsigned vocabulary) {
+    std::string letters;
+    for (; vocabulary > 0; vocabulary /= 26)
+        letters.insert(letters.begin(), char('a' + vocabulary % 26));
+    return letters.empty() ? "" : "q" + letters;
+}
+
+std::string DictionaryWord(const char* word, const Flavour& flavour) {
+    return word + VocabularySuffix(flavour.vocabulary);
+}
+
 std::string Word(Random& random, const Flavour& flavour, bool eightBit) {
     if (eightBit && random.Percent(6))
-        return random.Pick(kEightBitWords);
+        return DictionaryWord(random.Pick(kEightBitWords), flavour);
     if (!flavour.ownWords.empty() && random.Percent(20))
-        return flavour.ownWords[random.Next() % flavour.ownWords.size()];
+        return DictionaryWord(flavour.ownWords[random.Next() % flavour.ownWords.size()], flavour);
     const unsigned kind = unsigned(random.Next() % 100);
     if (kind < 2)
         return Format("%zu", random.Between(1, 99999));
@@ -227,7 +242,7 @@ std::string Word(Random& random, const Flavour& flavour, bool eightBit) {
         const char* name = random.Pick(kFirstNames);
         return Format("%s@%s", name, random.Pick(kDomains));
     }
-    return random.Pick(kWords);
+    return DictionaryWord(random.Pick(kWords), flavour);
 }
 
 std::string Sentence(Random& random, const Flavour& flavour, bool eightBit) {
@@ -435,9 +450,11 @@ std::string GenerateMail(uint64_t seed) {
     return Mail(random, spam ? kSpam : kPlainGenuine);
 }
 
-std::string GenerateLabelledMail(uint64_t seed, bool spam) {
+std::string GenerateLabelledMail(uint64_t seed, bool spam, unsigned vocabulary) {
     Random random(seed);
-    return Mail(random, spam ? kSpam : kGenuine);
+    Flavour flavour = spam ? kSpam : kGenuine;
+    flavour.vocabulary = vocabulary;
+    return Mail(random, flavour);
 }
 
 std::vector<std::string> GenerateCorpus(uint64_t seed, size_t totalBytes) {
