@@ -81,15 +81,12 @@ void DecrementIfPositive(uint32& count) {
 
 // The word's record, inserted with both counts 0 when it is new; null when
 // there is no memory for it.
-StatisticsStruct* FindOrAddWord(CWKApp& app, const std::string& word) {
-    try {
-        const auto [entry, inserted] = app.m_WordMap.try_emplace(word, StatisticsStruct{0, 0, 0});
-        if (inserted)
-            app.m_WordCount++;
-        return &entry->second;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+StatisticsStruct* FindOrAddWord(CWKApp& app, std::string_view word) {
+    const size_t sizeBefore = app.m_WordMap.size();
+    StatisticsStruct* statistics = app.m_WordMap.FindOrAdd(word);
+    if (app.m_WordMap.size() != sizeBefore)
+        app.m_WordCount++;
+    return statistics;
 }
 
 // Composes a note into errorMessage and shows it.

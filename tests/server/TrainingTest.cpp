@@ -45,11 +45,11 @@ protected:
     }
 
     void ExpectWord(const std::string& word, uint32 age, uint32 genuine, uint32 spam) {
-        const auto found = m_App->m_WordMap.find(word);
-        ASSERT_NE(found, m_App->m_WordMap.end()) << word;
-        EXPECT_EQ(found->second.age, age) << word;
-        EXPECT_EQ(found->second.genuineCount, genuine) << word;
-        EXPECT_EQ(found->second.spamCount, spam) << word;
+        const StatisticsStruct* found = m_App->m_WordMap.Find(word);
+        ASSERT_NE(found, nullptr) << word;
+        EXPECT_EQ(found->age, age) << word;
+        EXPECT_EQ(found->genuineCount, genuine) << word;
+        EXPECT_EQ(found->spamCount, spam) << word;
     }
 
     void ExpectTotals(uint32 genuine, uint32 spam) {
@@ -217,7 +217,7 @@ TEST_F(TrainingTest, TheDatabaseTakesMessagesUntilTheirSumReachesTheLimit) {
     };
     for (const Case& test : cases) {
         SetTotals(test.genuine, test.spam);
-        m_App->m_WordMap.clear();
+        m_App->m_WordMap.Clear();
         m_App->m_WordCount = 0;
         m_App->m_DatabaseHasChanged = false;
         const unsigned long long sum = (unsigned long long)test.genuine + test.spam;
