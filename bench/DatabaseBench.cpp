@@ -125,6 +125,21 @@ void BM_LoadDatabase(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadDatabase)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Emptying a loaded store, as the end of a process does.
+void BM_EmptyDatabase(benchmark::State& state) {
+    BenchDatabase& database = Database();
+    CWKApp& app = database.App();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (app.LoadSaveDatabase(true, database.ErrorText()) != B_OK)
+            state.SkipWithError(database.ErrorText());
+        state.ResumeTiming();
+
+        app.MakeDatabaseEmpty();
+    }
+}
+BENCHMARK(BM_EmptyDatabase)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_SaveDatabase(benchmark::State& state) {
     BenchDatabase& database = Database();
     CWKApp& app = database.App();
