@@ -191,16 +191,23 @@ TEST_F(TrainingTest, IgnoringPreviousClassificationsCountsTheFileAgain) {
     EXPECT_EQ(RawAttribute(path, kClassification), ClassValue("Spam"));
 }
 
+// Any attribute of that name that names no class is replaced: another text,
+// a value of another type, or one this program did not write.
 TEST_F(TrainingTest, AnUnknownClassificationIsReplaced) {
-    SetTotals(2, 2);
-    AddWord("offer", 0, 1, 1);
-    const std::string path = ClassifiedMessage("offer", "Junk");
-    const Outcome outcome = TrainFile(false, path);
-    ASSERT_EQ(outcome.status, B_OK) << m_ErrorText;
-    EXPECT_EQ(outcome.notes, "");
-    ExpectTotals(3, 2);
-    ExpectWord("offer", 4, 2, 1);
-    EXPECT_EQ(RawAttribute(path, kClassification), ClassValue("Genuine"));
+    for (const std::string& value :
+         {ClassValue("Junk"), TypedValue("LONG", std::string("\1\0\0\0", 4)), std::string("x")}) {
+        SCOPED_TRACE(value);
+        SetTotals(2, 2);
+        AddWord("offer", 0, 1, 1);
+        const std::string path = WriteMessage("message", "offer");
+        SetRawAttribute(path, kClassification, value);
+        const Outcome outcome = TrainFile(false, path);
+        ASSERT_EQ(outcome.status, B_OK) << m_ErrorText;
+        EXPECT_EQ(outcome.notes, "");
+        ExpectTotals(3, 2);
+        ExpectWord("offer", 4, 2, 1);
+        EXPECT_EQ(RawAttribute(path, kClassification), ClassValue("Genuine"));
+    }
 }
 
 TEST_F(TrainingTest, TheDatabaseTakesMessagesUntilTheirSumReachesTheLimit) {
