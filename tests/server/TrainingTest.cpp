@@ -52,6 +52,14 @@ protected:
         EXPECT_EQ(found->second.spamCount, spam) << word;
     }
 
+    // The training counted the file without a note and marked it with the
+    // class it was trained as.
+    void ExpectCountedAndMarked(const Outcome& outcome, const std::string& path, bool spam) {
+        ASSERT_EQ(outcome.status, B_OK) << m_ErrorText;
+        EXPECT_EQ(outcome.notes, "");
+        EXPECT_EQ(RawAttribute(path, kClassification), ClassValue(spam ? "Spam" : "Genuine"));
+    }
+
     void ExpectTotals(uint32 genuine, uint32 spam) {
         EXPECT_EQ(m_App->m_TotalGenuineMessages, genuine);
         EXPECT_EQ(m_App->m_TotalSpamMessages, spam);
@@ -183,12 +191,9 @@ TEST_F(TrainingTest, IgnoringPreviousClassificationsCountsTheFileAgain) {
     m_App->m_IgnorePreviousClassification = true;
     const std::string path = ClassifiedMessage("offer", "spam");
 
-    const Outcome outcome = TrainFile(true, path);
-    ASSERT_EQ(outcome.status, B_OK) << m_ErrorText;
-    EXPECT_EQ(outcome.notes, "");
+    ExpectCountedAndMarked(TrainFile(true, path), path, true);
     ExpectTotals(1, 2);
     ExpectWord("offer", 2, 0, 2);
-    EXPECT_EQ(RawAttribute(path, kClassification), ClassValue("Spam"));
 }
 
 // Any attribute of that name that names no class is replaced: another text,
@@ -201,12 +206,9 @@ TEST_F(TrainingTest, AnUnknownClassificationIsReplaced) {
         AddWord("offer", 0, 1, 1);
         const std::string path = WriteMessage("message", "offer");
         SetRawAttribute(path, kClassification, value);
-        const Outcome outcome = TrainFile(false, path);
-        ASSERT_EQ(outcome.status, B_OK) << m_ErrorText;
-        EXPECT_EQ(outcome.notes, "");
+        ExpectCountedAndMarked(TrainFile(false, path), path, false);
         ExpectTotals(3, 2);
         ExpectWord("offer", 4, 2, 1);
-        EXPECT_EQ(RawAttribute(path, kClassification), ClassValue("Genuine"));
     }
 }
 
