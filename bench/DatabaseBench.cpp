@@ -1,5 +1,5 @@
-// Loading and saving a database of a million words shaped like those of
-// mail, and the heap the store takes per word.
+// Loading, emptying and saving a database of a million words shaped like
+// those of mail, and the heap the store takes per word.
 #include "CWKApp.h"
 #include "DatabaseFile.h"
 #include "ErrorText.h"
