@@ -1,6 +1,7 @@
 // Recognizing the plainest messages from their bytes; see the header.
 #include "SimpleTextMessage.h"
 
+#include <AsciiText.h>
 #include <SupportDefs.h>
 
 #include <strings.h>
@@ -65,20 +66,56 @@ bool IsPlainTextType(std::string_view value) {
            NamesFallbackCharset(parameter.substr(kCharset.size()));
 }
 
-bool IsIdentityEncoding(std::string_view value) {
+enum class Encoding { Identity, QuotedPrintable, Other };
+
+Encoding EncodingNamed(std::string_view value) {
     value = TrimWhitespace(value);
-    return EqualsIgnoringCase(value, "7bit") || EqualsIgnoringCase(value, "8bit");
+    if (EqualsIgnoringCase(value, "7bit") || EqualsIgnoringCase(value, "8bit"))
+        return Encoding::Identity;
+    return EqualsIgnoringCase(value, "quoted-printable") ? Encoding::QuotedPrintable
+                                                         : Encoding::Other;
+}
+
+int UpperHexValue(char byte) {
+    return byte >= 'a' && byte <= 'f' ? -1 : BPrivate::HexDigitValue(byte);
 }
 
 } // namespace
 
 bool SimpleTextMessage::Recognize(std::string_view bytes, bool headerOnly) {
     m_Body = {};
+    m_QuotedPrintable = false;
+    m_Decoded.clear();
     const size_t headerLength = ReadHeader(bytes);
     if (headerLength == 0)
         return false;
     m_Body = bytes.substr(headerLength);
-    return !headerOnly || m_Body.empty();
+    if (headerOnly)
+        return m_Body.empty();
+    return !m_QuotedPrintable || DecodeQuotedPrintable();
+}
+
+bool SimpleTextMessage::DecodeQuotedPrintable() {
+    m_Decoded.reserve(m_Body.size());
+    size_t i = 0;
+    while (i < m_Body.size()) {
+        const size_t equals = m_Body.find('=', i);
+        m_Decoded.append(m_Body.substr(i, equals - i));
+        if (equals == std::string_view::npos)
+            return true;
+        const std::string_view escape = m_Body.substr(equals + 1, 2);
+        if (escape.size() == 2 && UpperHexValue(escape[0]) >= 0 && UpperHexValue(escape[1]) >= 0) {
+            m_Decoded.push_back(char(UpperHexValue(escape[0]) * 16 + UpperHexValue(escape[1])));
+            i = equals + 3;
+        } else if (escape == "\r\n") {
+            i = equals + 3;
+        } else if (!escape.empty() && escape[0] == '\n') {
+            i = equals + 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
 }
 
 size_t SimpleTextMessage::ReadHeader(std::string_view bytes) {
@@ -121,7 +158,7 @@ bool SimpleTextMessage::AddLine(std::string_view bytes, size_t start, size_t end
     return true;
 }
 
-bool SimpleTextMessage::HasPlainContentFields() const {
+bool SimpleTextMessage::HasPlainContentFields() {
     int types = 0;
     int encodings = 0;
     for (const Field& field : m_Fields) {
@@ -129,8 +166,10 @@ bool SimpleTextMessage::HasPlainContentFields() const {
             if (++types > 1 || !IsPlainTextType(field.value))
                 return false;
         } else if (EqualsIgnoringCase(field.name, "content-transfer-encoding")) {
-            if (++encodings > 1 || !IsIdentityEncoding(field.value))
+            const Encoding encoding = EncodingNamed(field.value);
+            if (++encodings > 1 || encoding == Encoding::Other)
                 return false;
+            m_QuotedPrintable = encoding == Encoding::QuotedPrintable;
         }
     }
     return true;

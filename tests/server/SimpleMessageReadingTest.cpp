@@ -70,10 +70,10 @@ TEST_F(SimpleMessageReadingTest, TheSyntheticCorpusReadsAsTheMailKitReadsIt) {
             recognized++;
         ExpectSameReadings(mail, "message " + std::to_string(seed));
     }
-    // A quarter of the corpus is 8-bit plain text; encoded words in the
-    // subjects and addresses leave about a tenth of the corpus to the fast
-    // reading.
-    EXPECT_GT(recognized, kMessages / 20);
+    // Nearly half of the corpus is plain text, 8-bit or quoted-printable;
+    // encoded words in the subjects and addresses leave about a fifth of the
+    // corpus to the fast reading.
+    EXPECT_GT(recognized, kMessages / 10);
 }
 
 TEST_F(SimpleMessageReadingTest, MessagesAtTheEdgesOfThePlainestFormReadAsTheMailKitReadsThem) {
@@ -115,8 +115,22 @@ TEST_F(SimpleMessageReadingTest, MessagesAtTheEdgesOfThePlainestFormReadAsTheMai
         {"a set converted by iconv",
          "From: a\nContent-Type: text/plain; charset=koi8-r\n\n\xF0\xD2\xC9\xD7\xC5\xD4\n", false},
         {"another parameter", "From: a\nContent-Type: text/plain; format=flowed\n\nbody\n", false},
-        {"quoted-printable",
-         "From: a\nContent-Transfer-Encoding: quoted-printable\n\ncaf=C3=A9 soft=\nbreak\n", false},
+        {"quoted-printable, LF soft breaks",
+         "From: a\nContent-Transfer-Encoding: quoted-printable\n\ncaf=C3=A9 soft=\nbreak "
+         "a=3Db=20c\n",
+         true},
+        {"quoted-printable, CR LF soft breaks and ISO-8859-1",
+         "From: a\r\nContent-Type: text/plain; charset=iso-8859-1\r\nContent-Transfer-Encoding: "
+         "Quoted-Printable\r\n\r\nna=EFve soft=\r\nbreak=0D=0Anext =E9t=E9=\r\n",
+         true},
+        {"quoted-printable, lower-case hex",
+         "From: a\nContent-Transfer-Encoding: quoted-printable\n\ncaf=c3=a9\n", false},
+        {"quoted-printable, a space after a soft break",
+         "From: a\nContent-Transfer-Encoding: quoted-printable\n\nsoft= \nbreak\n", false},
+        {"quoted-printable, a lone equals sign",
+         "From: a\nContent-Transfer-Encoding: quoted-printable\n\na = b =XY c\n", false},
+        {"quoted-printable, an equals sign at the end",
+         "From: a\nContent-Transfer-Encoding: quoted-printable\n\nends=", false},
         {"base64", "From: a\nContent-Transfer-Encoding: base64\n\naGVsbG8gd29ybGQ=\n", false},
         {"two content types",
          "From: a\nContent-Type: text/plain\nContent-Type: text/html\n\n<i>x</i>\n", false},
