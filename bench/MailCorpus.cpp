@@ -97,9 +97,12 @@ const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 
 // What sets a kind of message apart: spam ends sentences with "!" and uses
 // loud HTML; a fifth of the words come from the kind's own words, if any.
+// A vocabulary other than 0 gives every dictionary word a suffix of letters
+// of its own, so that each vocabulary has words no other one has.
 struct Flavour {
     bool spam;
     std::span<const char* const> ownWords;
+    unsigned vocabulary = 0;
 };
 
 const Flavour kSpam{true, kSpamWords};
@@ -210,20 +213,36 @@ std::string EncodedWord(Random& random, const std::string& text) {
     return "=?UTF-8?Q?" + encoded + "?=";
 }
 
+// "q" and the vocabulary's number in letters: "qb", "qc", ... "qba".
+std::string VocabularySuffix(unsigned vocabulary) {
+    std::string letters;
+    for (; vocabulary > 0; vocabulary /= 26)
+        letters.insert(letters.begin(), char('a' + vocabulary % 26));
+    return letters.empty() ? "" : "q" + letters;
+}
+
+std::string DictionaryWord(const char* word, const Flavour& flavour) {
+    return word + VocabularySuffix(flavour.vocabulary);
+}
+
 std::string Word(Random& random, const Flavour& flavour, bool eightBit) {
     if (eightBit && random.Percent(6))
-        return random.Pick(kEightBitWords);
+        return DictionaryWord(random.Pick(kEightBitWords), flavour);
     if (!flavour.ownWords.empty() && random.Percent(20))
-        return flavour.ownWords[random.Next() % flavour.ownWords.size()];
+        return DictionaryWord(flavour.ownWords[random.Next() % flavour.ownWords.size()], flavour);
     const unsigned kind = unsigned(random.Next() % 100);
     if (kind < 2)
         return Format("%zu", random.Between(1, 99999));
-    if (kind < 3)
-        return Format("http://www.%s/%s?id=%zu", random.Pick(kDomains), random.Pick(kWords),
-                      random.Between(100, 99999));
-    if (kind < 4)
-        return Format("%s@%s", random.Pick(kFirstNames), random.Pick(kDomains));
-    return random.Pick(kWords);
+    if (kind < 3) {
+        const char* domain = random.Pick(kDomains);
+        const char* path = random.Pick(kWords);
+        return Format("http://www.%s/%s?id=%zu", domain, path, random.Between(100, 99999));
+    }
+    if (kind < 4) {
+        const char* name = random.Pick(kFirstNames);
+        return Format("%s@%s", name, random.Pick(kDomains));
+    }
+    return DictionaryWord(random.Pick(kWords), flavour);
 }
 
 std::string Sentence(Random& random, const Flavour& flavour, bool eightBit) {
@@ -270,18 +289,27 @@ std::string Html(Random& random, const std::vector<std::string>& paragraphs,
                     paragraph + "</b></font><br>\r\n";
         else
             html += "<p style=\"margin: 0; font-family: Verdana\">" + paragraph + "</p>\r\n";
-        if (random.Percent(25))
-            html += Format("<a href=\"http://www.%s/%s\">%s</a>&nbsp;&nbsp;<br>\r\n",
-                           random.Pick(kDomains), random.Pick(kWords), random.Pick(kWords));
+        if (random.Percent(25)) {
+            const char* domain = random.Pick(kDomains);
+            const char* path = random.Pick(kWords);
+            html += Format("<a href=\"http://www.%s/%s\">%s</a>&nbsp;&nbsp;<br>\r\n", domain, path,
+                           random.Pick(kWords));
+        }
     }
     return html + "</body></html>\r\n";
 }
 
 std::string Date(Random& random) {
-    return Format("%s, %02zu %s %zu %02zu:%02zu:%02zu %+05d", random.Pick(kWeekdays),
-                  random.Between(1, 28), random.Pick(kMonths), random.Between(2001, 2004),
-                  random.Between(0, 23), random.Between(0, 59), random.Between(0, 59),
-                  int(random.Between(0, 12)) * 100 - 500);
+    const char* weekday = random.Pick(kWeekdays);
+    const size_t day = random.Between(1, 28);
+    const char* month = random.Pick(kMonths);
+    const size_t year = random.Between(2001, 2004);
+    const size_t hour = random.Between(0, 23);
+    const size_t minute = random.Between(0, 59);
+    const size_t second = random.Between(0, 59);
+    const int zone = int(random.Between(0, 12)) * 100 - 500;
+    return Format("%s, %02zu %s %zu %02zu:%02zu:%02zu %+05d", weekday, day, month, year, hour,
+                  minute, second, zone);
 }
 
 std::string Address(Random& random) {
@@ -292,12 +320,20 @@ std::string Address(Random& random) {
 
 std::string Received(Random& random) {
     const char* from = random.Pick(kDomains);
-    return Format("Received: from mail%zu.%s (mail%zu.%s [10.%zu.%zu.%zu])\r\n"
-                  "\tby mx.%s (Postfix) with ESMTP id %s\r\n\tfor <%s@%s>; ",
-                  random.Between(1, 9), from, random.Between(1, 9), from, random.Between(0, 255),
-                  random.Between(0, 255), random.Between(1, 254), random.Pick(kDomains),
-                  HexString(random, 10).c_str(), random.Pick(kFirstNames), random.Pick(kDomains)) +
-           Date(random) + "\r\n";
+    const size_t host = random.Between(1, 9);
+    const size_t reverseHost = random.Between(1, 9);
+    const size_t network = random.Between(0, 255);
+    const size_t subnet = random.Between(0, 255);
+    const size_t machine = random.Between(1, 254);
+    const char* by = random.Pick(kDomains);
+    const std::string id = HexString(random, 10);
+    const char* recipient = random.Pick(kFirstNames);
+    const char* recipientDomain = random.Pick(kDomains);
+    const std::string line = Format("Received: from mail%zu.%s (mail%zu.%s [10.%zu.%zu.%zu])\r\n"
+                                    "\tby mx.%s (Postfix) with ESMTP id %s\r\n\tfor <%s@%s>; ",
+                                    host, from, reverseHost, from, network, subnet, machine, by,
+                                    id.c_str(), recipient, recipientDomain);
+    return line + Date(random) + "\r\n";
 }
 
 std::string Subject(Random& random, const Flavour& flavour) {
@@ -311,13 +347,15 @@ std::string Subject(Random& random, const Flavour& flavour) {
 }
 
 std::string Header(Random& random, const Flavour& flavour, const std::string& contentHeaders) {
-    std::string header =
-        Format("Return-Path: <%s@%s>\r\n", random.Pick(kFirstNames), random.Pick(kDomains));
+    const char* sender = random.Pick(kFirstNames);
+    std::string header = Format("Return-Path: <%s@%s>\r\n", sender, random.Pick(kDomains));
     const size_t hops = random.Between(2, 6);
     for (size_t i = 0; i < hops; i++)
         header += Received(random);
-    header += Format("Message-ID: <%s.%s@%s>\r\n", HexString(random, 12).c_str(),
-                     HexString(random, 6).c_str(), random.Pick(kDomains));
+    const std::string id = HexString(random, 12);
+    const std::string idTail = HexString(random, 6);
+    header +=
+        Format("Message-ID: <%s.%s@%s>\r\n", id.c_str(), idTail.c_str(), random.Pick(kDomains));
     header += "Date: " + Date(random) + "\r\n";
     header += "From: " + Address(random) + "\r\n";
     header += "To: " + Address(random) + "\r\n";
@@ -328,7 +366,8 @@ std::string Header(Random& random, const Flavour& flavour, const std::string& co
 }
 
 std::string Boundary(Random& random) {
-    return "----=_NextPart_000_" + HexString(random, 4) + "_" + HexString(random, 8);
+    const std::string first = HexString(random, 4);
+    return "----=_NextPart_000_" + first + "_" + HexString(random, 8);
 }
 
 std::string TextPart(const char* type, const std::string& body) {
@@ -391,14 +430,16 @@ std::string Mail(Random& random, const Flavour& flavour) {
                       "Content-Transfer-Encoding: quoted-printable\r\n") +
                QuotedPrintable(PlainText(paragraphs));
     const std::string boundary = Boundary(random);
-    if (kind < 90)
-        return Header(random, flavour,
-                      "Content-Type: multipart/alternative; boundary=\"" + boundary + "\"\r\n") +
-               "This is a multi-part message in MIME format.\r\n\r\n" +
+    if (kind < 90) {
+        const std::string header =
+            Header(random, flavour,
+                   "Content-Type: multipart/alternative; boundary=\"" + boundary + "\"\r\n");
+        return header + "This is a multi-part message in MIME format.\r\n\r\n" +
                Alternative(random, paragraphs, flavour, boundary);
-    return Header(random, flavour,
-                  "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n") +
-           MixedBody(random, paragraphs, flavour, boundary);
+    }
+    const std::string header =
+        Header(random, flavour, "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n");
+    return header + MixedBody(random, paragraphs, flavour, boundary);
 }
 
 } // namespace
@@ -409,9 +450,11 @@ std::string GenerateMail(uint64_t seed) {
     return Mail(random, spam ? kSpam : kPlainGenuine);
 }
 
-std::string GenerateLabelledMail(uint64_t seed, bool spam) {
+std::string GenerateLabelledMail(uint64_t seed, bool spam, unsigned vocabulary) {
     Random random(seed);
-    return Mail(random, spam ? kSpam : kGenuine);
+    Flavour flavour = spam ? kSpam : kGenuine;
+    flavour.vocabulary = vocabulary;
+    return Mail(random, flavour);
 }
 
 std::vector<std::string> GenerateCorpus(uint64_t seed, size_t totalBytes) {

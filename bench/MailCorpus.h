@@ -1,5 +1,7 @@
-// Synthetic but realistic e-mail for benchmarks: the same seed always gives
-// the same messages, on every machine.
+// Synthetic but realistic e-mail for benchmarks and tests: the same seed
+// always gives the same messages, on every machine and with every compiler
+// (no two random draws are arguments or operands of one call or expression,
+// whose order of evaluation C++ leaves open).
 #pragma once
 
 #include <cstddef>
@@ -19,7 +21,10 @@ std::string GenerateMail(uint64_t seed);
 // A message like those of GenerateMail, of the kind asked for. Spam has its
 // sales words and loud HTML; genuine mail, unlike GenerateMail's, has words
 // of its own too (meetings, family, code), as real mail does.
-std::string GenerateLabelledMail(uint64_t seed, bool spam);
+//
+// Every vocabulary but 0 has words of its own: mail written in vocabularies
+// 0 to N-1 holds about N times the distinct words of vocabulary 0 alone.
+std::string GenerateLabelledMail(uint64_t seed, bool spam, unsigned vocabulary = 0);
 
 // Messages from consecutive seeds, starting at seed, until their sizes add
 // up to at least totalBytes.

@@ -1,7 +1,10 @@
-// bench_write_mail DIRECTORY COUNT [SEED]: writes COUNT synthetic labelled
-// messages into DIRECTORY (which must exist), alternately genuine and spam,
-// as NNNNN-genuine.eml and NNNNN-spam.eml. The same seed always gives the
-// same files. The command-line benchmark scripts use it.
+// bench_write_mail DIRECTORY COUNT [SEED [COPIES]]: writes COUNT synthetic
+// labelled messages into DIRECTORY (which must exist), alternately genuine
+// and spam, as NNNNN-genuine.eml and NNNNN-spam.eml. The same seed always
+// gives the same files. With COPIES, COPIES times COUNT messages are written
+// from consecutive seeds, each COUNT in a vocabulary of their own, so that
+// the distinct words grow with the copies as they do with real mail. The
+// command-line benchmark scripts use it.
 #include "MailCorpus.h"
 
 #include <cerrno>
@@ -34,17 +37,21 @@ bool WriteFile(const std::string& path, const std::string& text) {
 int main(int argc, char** argv) {
     unsigned long long count = 0;
     unsigned long long seed = kDefaultSeed;
-    if (argc < 3 || argc > 4 || !ReadCount(argv[2], &count) ||
-        (argc == 4 && !ReadCount(argv[3], &seed))) {
-        fprintf(stderr, "usage: %s DIRECTORY COUNT [SEED]\n", argv[0]);
+    unsigned long long copies = 1;
+    if (argc < 3 || argc > 5 || !ReadCount(argv[2], &count) ||
+        (argc >= 4 && !ReadCount(argv[3], &seed)) || (argc == 5 && !ReadCount(argv[4], &copies)) ||
+        copies == 0 || copies > 10000) {
+        fprintf(stderr, "usage: %s DIRECTORY COUNT [SEED [COPIES]]\n", argv[0]);
         return 2;
     }
-    for (unsigned long long i = 0; i < count; i++) {
+    for (unsigned long long i = 0; i < count * copies; i++) {
         const bool spam = i % 2 == 1;
         char name[64];
         snprintf(name, sizeof name, "/%05llu-%s.eml", i, spam ? "spam" : "genuine");
         const std::string path = argv[1] + std::string(name);
-        if (!WriteFile(path, mail_corpus::GenerateLabelledMail(seed + i, spam))) {
+        const std::string mail =
+            mail_corpus::GenerateLabelledMail(seed + i, spam, unsigned(i / count));
+        if (!WriteFile(path, mail)) {
             fprintf(stderr, "%s: cannot write %s: %s\n", argv[0], path.c_str(), strerror(errno));
             return 1;
         }

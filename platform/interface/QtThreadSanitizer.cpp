@@ -16,6 +16,9 @@ extern "C" const char* __tsan_default_suppressions() {
            // Qt's threads hand one another the event descriptors that wake
            // their event loops (GLib's) without a step the sanitizer sees.
            "race:eventfd\n"
+           // A functor queued for Qt's thread is made on the caller's and
+           // freed on Qt's, handed over through Qt's event queue.
+           "race:QtPrivate::QFunctorSlotObject\n"
            // libxcb takes its two locks in either order while Qt talks to
            // the X server, which the sanitizer calls a lock-order inversion.
            "deadlock:libxcb.so.1\n";
