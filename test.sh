@@ -37,7 +37,9 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 stage "thread sanitizer build"
 "$top/scripts/build.sh" tsan
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+# No second of sleep at each program's exit: the end-to-end tests start
+# hundreds of programs, and a second each outlasts their time limits.
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 atexit_sleep_ms=0" \
     ctest --test-dir "$top/build-tsan" --output-on-failure -j "$jobs"
 
 stage "fuzz targets"

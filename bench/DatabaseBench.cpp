@@ -66,7 +66,7 @@ public:
                                            RealisticCount(random)};
             if (statistics.genuineCount == 0 && statistics.spamCount == 0)
                 statistics.spamCount = 1;
-            m_App->m_WordMap.emplace(RealisticWord(random), statistics);
+            m_App->m_WordMap.Append(RealisticWord(random), statistics);
         }
         m_App->m_WordCount = uint32(m_App->m_WordMap.size());
         m_App->m_TotalGenuineMessages = 60000;

@@ -43,8 +43,8 @@ public:
             abort();
         m_App = new QuietApp;
         for (uint32 number = 0; number < kWordCount; number++)
-            m_App->m_WordMap.emplace(WordNumber(number),
-                                     StatisticsStruct{number % 60000, number % 7, number % 5});
+            *m_App->m_WordMap.FindOrAdd(WordNumber(number)) =
+                StatisticsStruct{number % 60000, number % 7, number % 5};
         m_App->m_WordCount = uint32(m_App->m_WordMap.size());
         m_App->m_TotalGenuineMessages = 30000;
         m_App->m_TotalSpamMessages = 30000;

@@ -36,7 +36,7 @@ void CheckStore(const CWKApp& app) {
             word.find_first_of(std::string("\0\t\n", 3)) != std::string::npos)
             abort();
         if ((statistics.genuineCount == 0 && statistics.spamCount == 0) ||
-            statistics.age < app.m_OldestAge)
+            statistics.age < app.m_OldestAge || app.m_WordMap.Find(word) != &statistics)
             abort();
     }
 }

@@ -54,9 +54,12 @@ BFile::BFile(const BDirectory* directory, const char* path, uint32 openMode) {
 BFile::~BFile() = default;
 
 // Opened without blocking, so that a named pipe cannot hang the open; the
-// descriptor blocks normally afterwards.
+// descriptor blocks normally afterwards. Its status flags are the ones it was
+// opened with, so they are set again without O_NONBLOCK, with no call to
+// read them first (F_SETFL takes only the status flags and ignores the rest).
 status_t BFile::SetTo(const char* path, uint32 openMode) {
-    status_t status = OpenNode(path, int(openMode & kOpenModeMask) | O_NONBLOCK);
+    const int flags = int(openMode & kOpenModeMask);
+    status_t status = OpenNode(path, flags | O_NONBLOCK);
     if (status != B_OK)
         return status;
     struct stat info;
@@ -64,8 +67,7 @@ status_t BFile::SetTo(const char* path, uint32 openMode) {
         return InitFailed(StatusFromErrno());
     if (S_ISDIR(info.st_mode))
         return InitFailed(B_IS_A_DIRECTORY);
-    int flags = fcntl(Descriptor(), F_GETFL);
-    if (flags < 0 || fcntl(Descriptor(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+    if (fcntl(Descriptor(), F_SETFL, flags) != 0)
         return InitFailed(StatusFromErrno());
     m_Mode = openMode;
     return B_OK;

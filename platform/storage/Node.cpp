@@ -55,9 +55,20 @@ status_t AttrError() {
     return errno == ENODATA ? B_ENTRY_NOT_FOUND : StatusFromErrno();
 }
 
-// Sizes the result with a first call, then fills it; tries again when the
-// value grew in between.
+// Most values (a class, a ratio, a type) are this small: one call reads them.
+constexpr size_t kSmallValueSize = 256;
+
+// Reads a small result with one call; a larger one is sized with a first
+// call, then filled, and tried again when the value grew in between.
 template <typename Call> status_t ReadSized(Call call, std::string* result) {
+    char small[kSmallValueSize];
+    const ssize_t got = call(small, sizeof small);
+    if (got >= 0) {
+        result->assign(small, size_t(got));
+        return B_OK;
+    }
+    if (errno != ERANGE)
+        return AttrError();
     for (int attempt = 0; attempt < kReadAttempts; attempt++) {
         ssize_t size = call(nullptr, 0);
         if (size < 0)

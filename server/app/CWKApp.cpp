@@ -100,16 +100,18 @@ void CWKApp::ReadyToRun() {
     // The pulses come first: they are what ends the program when the
     // interface cannot be set up.
     SetPulseRate(kPulseRate);
-    if (!MeasureControlMetrics()) {
-        g_QuitCountdown = 0;
-        return;
-    }
     // In command-line mode the program quits once the command looper has
     // done its work; the command looper may have started the countdown for
-    // "quit" already, so only an idle countdown is set.
+    // "quit" already, so only an idle countdown is set. No window is opened
+    // then, so the control metrics, which only lay out the window, are not
+    // measured, and the interface kit (Qt, its fonts) is never started.
     if (g_CommandLineMode) {
         int32 idle = -1;
         g_QuitCountdown.compare_exchange_strong(idle, 0);
+        return;
+    }
+    if (!MeasureControlMetrics()) {
+        g_QuitCountdown = 0;
         return;
     }
     OpenDatabaseWindow();

@@ -111,7 +111,7 @@ public:
     uint32 m_TotalGenuineMessages;
     uint32 m_TotalSpamMessages;
     uint32 m_WordCount;
-    WordMap m_WordMap;
+    WordStore m_WordMap;
 
     // The lock on the database file, held from its first use while
     // m_DatabaseFileName stays m_LockedDatabaseFileName.

@@ -3,8 +3,10 @@
 // under the database's name is always whole.
 #include "DatabaseFile.h"
 
+#include "BufferedWriter.h"
 #include "CWKApp.h"
 #include "ErrorText.h"
+#include "LineReader.h"
 #include "Settings.h"
 
 #include <Directory.h>
@@ -17,7 +19,9 @@
 #include <SaveSteps.h>
 #include <SavedFiles.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +29,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +46,9 @@ constexpr size_t kBackupNameSize = 1044;
 constexpr int kBackupCount = 10;
 constexpr const char* kTotalsLabel = "Classifications";
 constexpr size_t kTotalsLabelCompared = 15;
+constexpr size_t kWriteSize = 1 << 20;
+// Word lines of mail databases average about 19 bytes.
+constexpr size_t kTypicalWordLineLength = 20;
 
 // The status of the last failed C library call; B_ERROR when it left no
 // error number.
@@ -48,70 +56,82 @@ status_t LastErrorStatus() {
     return errno != 0 ? StatusFromErrno(errno) : B_ERROR;
 }
 
-struct FileCloser {
-    void operator()(FILE* file) const { fclose(file); }
+struct DescriptorCloser {
+    void operator()(const int* fd) const { close(*fd); }
 };
-using FilePointer = std::unique_ptr<FILE, FileCloser>;
 
 // ---- Reading ----
 
-// Opens name for reading. Only regular files are read: a pipe or a device
-// could block the open or never end.
-status_t OpenForReading(const char* name, FilePointer& file, char* errorMessage) {
+// Opens name for reading and tells the file's size. Only regular files are
+// read: a pipe or a device could block the open or never end.
+status_t OpenForReading(const char* name, int& fd, off_t& size, char* errorMessage) {
     status_t status = B_OK;
-    const int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat info;
     if (fd < 0 || fstat(fd, &info) != 0)
         status = StatusFromErrno(errno);
-    else if ((status = BPrivate::RegularFileStatus(info.st_mode)) == B_OK) {
-        file.reset(fdopen(fd, "rb"));
-        if (file == nullptr)
-            status = StatusFromErrno(errno);
-    }
+    else
+        status = BPrivate::RegularFileStatus(info.st_mode);
     if (status != B_OK) {
         if (fd >= 0)
             close(fd);
+        fd = -1;
         SetErrorText(errorMessage, "Can't open database file \"%s\" for %s", name, "reading");
+        return status;
     }
-    return status;
+    size = info.st_size;
+    return B_OK;
 }
 
-// Reads the next line, or the next 10,239 bytes of a longer one.
-bool ReadLine(FILE* file, char* line) {
-    return fgets(line, kLineBufferSize, file) != nullptr;
+// The line as a C string holds it: up to its first NUL, which hides the
+// line feed after it.
+std::string_view AsCString(std::string_view line) {
+    return line.substr(0, line.find('\0'));
 }
 
-// Removes one trailing line feed. A NUL inside the line ends it early, as it
-// ends every C string; the line feed after it then stays unseen.
-void RemoveLineFeed(char* line) {
-    const size_t length = strlen(line);
-    if (length > 0 && line[length - 1] == '\n')
-        line[length - 1] = '\0';
+// The line as a C string without one trailing line feed.
+std::string_view LineText(std::string_view line) {
+    line = AsCString(line);
+    if (!line.empty() && line.back() == '\n')
+        line.remove_suffix(1);
+    return line;
 }
 
 // Cuts line at its tabs into the given fields; fields beyond the end of the
 // line are empty, and whatever follows the tab after the last field is
 // ignored.
-template <size_t Count> void SplitAtTabs(char* line, const char* (&fields)[Count]) {
-    char* next = line; // null once past the end of the line
-    for (const char*& field : fields) {
-        field = next != nullptr ? next : "";
-        char* tab = next != nullptr ? strchr(next, '\t') : nullptr;
-        if (tab != nullptr)
-            *tab = '\0';
-        next = tab != nullptr ? tab + 1 : nullptr;
+template <size_t Count> void SplitAtTabs(std::string_view line, std::string_view (&fields)[Count]) {
+    bool pastEnd = false;
+    for (std::string_view& field : fields) {
+        const size_t tab = pastEnd ? std::string_view::npos : line.find('\t');
+        field = pastEnd ? std::string_view() : line.substr(0, tab);
+        pastEnd = tab == std::string_view::npos;
+        if (!pastEnd)
+            line.remove_prefix(tab + 1);
     }
 }
 
-// Decimal with optional white space and sign, as strtoll reads it, kept as
-// the low 32 bits; no digits give 0.
-uint32 ReadNumber(const char* text) {
-    return uint32(uint64(strtoll(text, nullptr, 10)));
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
 }
 
-status_t ReadHeaderLine(FILE* file, char* line, const char* name, char* errorMessage) {
-    if (ReadLine(file, line) &&
-        strncmp(line, g_DatabaseRecognitionString, strlen(g_DatabaseRecognitionString)) == 0)
+// Decimal with optional white space and sign, as strtoll reads it, kept as
+// the low 32 bits; no digits give 0. Plain digits that cannot overflow are
+// read here, anything else by strtoll itself.
+uint32 ReadNumber(std::string_view text) {
+    constexpr size_t kSafeDigits = 18;
+    uint64 value = 0;
+    size_t digits = 0;
+    for (; digits < text.size() && digits < kSafeDigits && IsDigit(text[digits]); digits++)
+        value = value * 10 + uint64(text[digits] - '0');
+    if (digits > 0 && (digits == text.size() || !IsDigit(text[digits])))
+        return uint32(value);
+    return uint32(uint64(strtoll(std::string(text).c_str(), nullptr, 10)));
+}
+
+status_t ReadHeaderLine(LineReader& reader, const char* name, char* errorMessage) {
+    std::string_view line;
+    if (reader.Next(line) && AsCString(line).starts_with(g_DatabaseRecognitionString))
         return B_OK;
     SetErrorText(errorMessage,
                  "Can't read first line of database file \"%s\", expected it to start with \"%s\"",
@@ -120,24 +140,24 @@ status_t ReadHeaderLine(FILE* file, char* line, const char* name, char* errorMes
 }
 
 // Each total is stored as soon as it is read, even when a later check fails.
-bool ReadTotals(CWKApp& app, FILE* file, char* line) {
-    if (!ReadLine(file, line))
+bool ReadTotals(CWKApp& app, LineReader& reader) {
+    std::string_view line;
+    if (!reader.Next(line))
         return false;
-    RemoveLineFeed(line);
-    const char* fields[5];
-    SplitAtTabs(line, fields);
-    if (strncmp(fields[0], kTotalsLabel, kTotalsLabelCompared) != 0 ||
-        strcmp(fields[1], g_ClassifiedGenuine) != 0)
+    std::string_view fields[5];
+    SplitAtTabs(LineText(line), fields);
+    if (fields[0].substr(0, kTotalsLabelCompared) != kTotalsLabel ||
+        fields[1] != g_ClassifiedGenuine)
         return false;
     app.m_TotalGenuineMessages = ReadNumber(fields[2]);
-    if (strcmp(fields[3], g_ClassifiedSpam) != 0)
+    if (fields[3] != g_ClassifiedSpam)
         return false;
     app.m_TotalSpamMessages = ReadNumber(fields[4]);
     return true;
 }
 
-status_t ReadTotalsLine(CWKApp& app, FILE* file, char* line, const char* name, char* errorMessage) {
-    if (ReadTotals(app, file, line))
+status_t ReadTotalsLine(CWKApp& app, LineReader& reader, const char* name, char* errorMessage) {
+    if (ReadTotals(app, reader))
         return B_OK;
     SetErrorText(errorMessage,
                  "Can't read second line of database file \"%s\", expected it to list "
@@ -148,26 +168,23 @@ status_t ReadTotalsLine(CWKApp& app, FILE* file, char* line, const char* name, c
 
 // Inserts the word of one line unless it is empty, longer than a word can be
 // or has no counts. Fails only for a word that is already present.
-status_t AddWordLine(CWKApp& app, char* line, const char* name, char* errorMessage) {
-    RemoveLineFeed(line);
-    const char* fields[4];
-    SplitAtTabs(line, fields);
-    const size_t length = strlen(fields[0]);
+status_t AddWordLine(CWKApp& app, std::string_view line, const char* name, char* errorMessage) {
+    std::string_view fields[4];
+    SplitAtTabs(LineText(line), fields);
+    const std::string_view word = fields[0];
     const StatisticsStruct statistics = {ReadNumber(fields[1]), ReadNumber(fields[2]),
                                          ReadNumber(fields[3])};
-    if (length == 0 || length > g_MaxWordLength ||
+    if (word.empty() || word.size() > g_MaxWordLength ||
         (statistics.genuineCount == 0 && statistics.spamCount == 0))
         return B_OK;
 
-    // A file written by this program is in map order, so the end is the
-    // place of every new word and the insertion takes constant time.
-    const size_t sizeBefore = app.m_WordMap.size();
-    app.m_WordMap.try_emplace(app.m_WordMap.end(), std::string(fields[0], length), statistics);
-    if (app.m_WordMap.size() == sizeBefore) {
+    // A file written by this program is in map order, so every word is
+    // appended in constant time.
+    if (!app.m_WordMap.Append(word, statistics)) {
         SetErrorText(errorMessage,
                      "Error while inserting word \"%s\" from database \"%s\", perhaps it is a "
                      "duplicate",
-                     fields[0], name);
+                     std::string(word).c_str(), name);
         return B_BAD_VALUE;
     }
     app.m_WordCount++;
@@ -176,23 +193,18 @@ status_t AddWordLine(CWKApp& app, char* line, const char* name, char* errorMessa
     return B_OK;
 }
 
-status_t ReadWordLines(CWKApp& app, FILE* file, char* line, const char* name, char* errorMessage) {
-    while (!feof(file)) {
-        errno = 0;
-        if (!ReadLine(file, line)) {
-            if (feof(file))
-                break;
-            const status_t status = LastErrorStatus();
-            SetErrorText(errorMessage,
-                         "Error while reading words and statistics from database file \"%s\"",
-                         name);
-            return status;
-        }
+status_t ReadWordLines(CWKApp& app, LineReader& reader, const char* name, char* errorMessage) {
+    std::string_view line;
+    while (reader.Next(line)) {
         const status_t status = AddWordLine(app, line, name, errorMessage);
         if (status != B_OK)
             return status;
     }
-    return B_OK;
+    if (reader.Error() == 0)
+        return B_OK;
+    SetErrorText(errorMessage, "Error while reading words and statistics from database file \"%s\"",
+                 name);
+    return StatusFromErrno(reader.Error());
 }
 
 status_t ReadDatabase(CWKApp& app, char* errorMessage) {
@@ -202,17 +214,22 @@ status_t ReadDatabase(CWKApp& app, char* errorMessage) {
     app.MakeDatabaseEmpty();
     app.m_DatabaseHasChanged = false;
     const char* name = app.m_DatabaseFileName.String();
-    FilePointer file;
-    status = OpenForReading(name, file, errorMessage);
+    int fd = -1;
+    off_t size = 0;
+    status = OpenForReading(name, fd, size, errorMessage);
     if (status != B_OK)
         return status;
+    const std::unique_ptr<const int, DescriptorCloser> closer(&fd);
 
-    char line[kLineBufferSize];
-    status = ReadHeaderLine(file.get(), line, name, errorMessage);
+    LineReader reader(fd, kLineBufferSize);
+    status = ReadHeaderLine(reader, name, errorMessage);
     if (status == B_OK)
-        status = ReadTotalsLine(app, file.get(), line, name, errorMessage);
+        status = ReadTotalsLine(app, reader, name, errorMessage);
     if (status == B_OK) {
-        status = ReadWordLines(app, file.get(), line, name, errorMessage);
+        // The index is made once, for the words that a file of this size
+        // usually holds.
+        app.m_WordMap.Reserve(size_t(size) / kTypicalWordLineLength);
+        status = ReadWordLines(app, reader, name, errorMessage);
         // Part of the words would look like a loaded database that a later
         // save writes over the whole one; an empty store is read again.
         if (status != B_OK)
@@ -277,60 +294,110 @@ int FirstFreeBackupNumber(const char* fullPath) {
 
 // ---- Writing ----
 
-status_t WriteProblem(const char* name, char* errorMessage) {
-    const status_t status = LastErrorStatus();
-    SetErrorText(errorMessage, "Problems when writing to database file \"%s\"", name);
-    return status;
-}
-
-status_t WriteLines(const CWKApp& app, FILE* file, const char* name, char* errorMessage) {
+// The two header lines, line 1 with the time of the save.
+std::string HeaderLines(const CWKApp& app) {
     char savedOn[64];
     const time_t now = time(nullptr);
     if (ctime_r(&now, savedOn) == nullptr)
         strcpy(savedOn, "\n");
-    errno = 0;
-    if (fprintf(file,
-                "%s V1 (word, age, genuine count, spam count)\tWritten by ChaffwickServer "
-                "%s\tCompiled on %s at %s\tThis file saved on %s",
-                g_DatabaseRecognitionString, CHAFFWICK_REVISION, __DATE__, __TIME__,
-                savedOn) <= 0 ||
-        fprintf(file, "Classifications and total messages:\t%s\t%lu\t%s\t%lu\n",
-                g_ClassifiedGenuine, (unsigned long)app.m_TotalGenuineMessages, g_ClassifiedSpam,
-                (unsigned long)app.m_TotalSpamMessages) <= 0)
-        return WriteProblem(name, errorMessage);
+    char header[1024];
+    const int length = snprintf(
+        header, sizeof header,
+        "%s V1 (word, age, genuine count, spam count)\tWritten by ChaffwickServer %s\tCompiled "
+        "on %s at %s\tThis file saved on %sClassifications and total messages:\t%s\t%lu\t%s\t%lu\n",
+        g_DatabaseRecognitionString, CHAFFWICK_REVISION, __DATE__, __TIME__, savedOn,
+        g_ClassifiedGenuine, (unsigned long)app.m_TotalGenuineMessages, g_ClassifiedSpam,
+        (unsigned long)app.m_TotalSpamMessages);
+    return std::string(header, std::min(size_t(std::max(length, 0)), sizeof header - 1));
+}
 
-    for (const auto& [word, statistics] : app.m_WordMap) {
-        if (fprintf(file, "%s\t%lu\t%lu\t%lu\n", word.c_str(), (unsigned long)statistics.age,
-                    (unsigned long)statistics.genuineCount,
-                    (unsigned long)statistics.spamCount) <= 0) {
-            const status_t status = LastErrorStatus();
+// The part of a word line after the word: "\t%lu\t%lu\t%lu\n" of its numbers.
+struct NumbersText {
+    char text[3 * 11 + 1];
+    size_t length = 0;
+
+    explicit NumbersText(const StatisticsStruct& statistics) {
+        char* end = text;
+        for (const uint32 number :
+             {statistics.age, statistics.genuineCount, statistics.spamCount}) {
+            *end++ = '\t';
+            end = std::to_chars(end, std::end(text), number).ptr;
+        }
+        *end++ = '\n';
+        length = size_t(end - text);
+    }
+    std::string_view View() const { return std::string_view(text, length); }
+};
+
+// The word as "%s" prints it.
+std::string_view PrintedWord(const std::string& word) {
+    return std::string_view(word.c_str());
+}
+
+size_t WordLineLength(const WordStore::const_iterator& entry) {
+    return PrintedWord(entry->first).size() + NumbersText(entry->second).length;
+}
+
+// stdio's buffer for a file: the file system's block size, at most BUFSIZ.
+size_t StdioBufferSize(int fd) {
+    struct stat info;
+    if (fstat(fd, &info) == 0 && info.st_blksize > 0 && info.st_blksize < BUFSIZ)
+        return size_t(info.st_blksize);
+    return BUFSIZ;
+}
+
+// A failed write is reported as through stdio's buffer: the block that
+// could not be written went out when the line with the first byte after it
+// was written, or else at the final flush. last is the latest word line
+// begun, at offset lastStart, or the end when there was none.
+status_t WriteFailure(const WordStore& words, const BufferedWriter& writer, size_t blockSize,
+                      WordStore::const_iterator last, uint64 lastStart, const char* name,
+                      char* errorMessage) {
+    const status_t status = LastErrorStatus();
+    const uint64 blamed = (writer.Written() / blockSize + 1) * blockSize;
+    if (blamed < writer.Added() && last != words.end()) {
+        while (blamed < lastStart && last != words.begin()) {
+            --last;
+            lastStart -= WordLineLength(last);
+        }
+        if (blamed >= lastStart) {
             SetErrorText(errorMessage, "Error while writing word \"%s\" to database \"%s\"",
-                         word.c_str(), name);
+                         last->first.c_str(), name);
             return status;
         }
     }
-    return B_OK;
+    SetErrorText(errorMessage, "Problems when writing to database file \"%s\"", name);
+    return status;
+}
+
+// Writes the header and one line per word in order, in pieces of whole
+// blocks about a megabyte long.
+status_t WriteLines(const CWKApp& app, int fd, const char* name, char* errorMessage) {
+    const size_t blockSize = StdioBufferSize(fd);
+    BufferedWriter writer(fd, std::max(kWriteSize / blockSize, size_t(1)) * blockSize);
+    const WordStore& words = app.m_WordMap;
+    WordStore::const_iterator last = words.end();
+    uint64 lastStart = 0;
+    errno = 0;
+    bool written = writer.Add(HeaderLines(app));
+    for (auto entry = words.begin(); written && entry != words.end(); ++entry) {
+        last = entry;
+        lastStart = writer.Added();
+        written =
+            writer.Add(PrintedWord(entry->first)) && writer.Add(NumbersText(entry->second).View());
+    }
+    if (written && writer.Flush())
+        return B_OK;
+    return WriteFailure(words, writer, blockSize, last, lastStart, name, errorMessage);
 }
 
 // Writes the whole store into the temporary file of save and makes it reach
 // the disk.
 status_t WriteContents(const CWKApp& app, BPrivate::SafeSave& save, const char* name,
                        char* errorMessage) {
-    const int fd = dup(save.Descriptor());
-    FilePointer file(fd >= 0 ? fdopen(fd, "wb") : nullptr);
-    if (file == nullptr) {
-        const status_t status = StatusFromErrno(errno);
-        if (fd >= 0)
-            close(fd);
-        SetErrorText(errorMessage, "Can't open database file \"%s\" for %s", name, "writing");
-        return status;
-    }
-    status_t status = WriteLines(app, file.get(), name, errorMessage);
+    status_t status = WriteLines(app, save.Descriptor(), name, errorMessage);
     if (status != B_OK)
         return status;
-    errno = 0;
-    if (fflush(file.get()) != 0 || fclose(file.release()) != 0)
-        return WriteProblem(name, errorMessage);
     status = save.Sync();
     if (status != B_OK)
         SetErrorText(errorMessage, "Problems when writing to database file \"%s\"", name);

@@ -28,7 +28,7 @@ status_t CWKApp::PurgeOldWords(char* errorMessage) {
         const bool unpopular =
             uint64(statistics.genuineCount) + statistics.spamCount <= m_PurgePopularity;
         if (old && unpopular) {
-            entry = m_WordMap.erase(entry);
+            entry = m_WordMap.Erase(entry);
             if (m_WordCount > 0)
                 m_WordCount--;
             m_DatabaseHasChanged = true;

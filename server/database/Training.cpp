@@ -37,33 +37,42 @@ const char* ClassText(bool spam) {
     return spam ? g_ClassifiedSpam : g_ClassifiedGenuine;
 }
 
+// The class recorded on a stream, and whether the stream is a node that
+// has no classification attribute at all, which then needs no removing.
+struct RecordedClass {
+    Classification previous = Classification::None;
+    bool attributeMissing = false;
+};
+
 // The class recorded on the stream, when it is a file system node whose
 // attribute reads "Spam" or "Genuine" in any mix of cases.
-Classification PreviousClassification(BPositionIO* stream) {
+RecordedClass PreviousClassification(BPositionIO* stream) {
     BNode* node = dynamic_cast<BNode*>(stream);
     if (node == nullptr)
-        return Classification::None;
+        return {};
     char text[kClassificationBufferSize];
     const ssize_t amountRead =
         node->ReadAttr(g_AttributeNameClassification, B_STRING_TYPE, 0, text, sizeof text - 1);
     if (amountRead <= 0)
-        return Classification::None;
+        return {Classification::None, amountRead == B_ENTRY_NOT_FOUND};
     text[amountRead] = '\0';
     if (strcasecmp(text, g_ClassifiedSpam) == 0)
-        return Classification::Spam;
+        return {Classification::Spam, false};
     if (strcasecmp(text, g_ClassifiedGenuine) == 0)
-        return Classification::Genuine;
-    return Classification::None;
+        return {Classification::Genuine, false};
+    return {};
 }
 
-// Records the class on the stream when it is a node. Training does not
-// depend on it, so failures are left alone.
-void WriteClassification(BPositionIO* stream, bool spam) {
+// Records the class on the stream when it is a node, replacing whatever
+// attribute of that name it had. Training does not depend on it, so
+// failures are left alone.
+void WriteClassification(BPositionIO* stream, bool spam, const RecordedClass& recorded) {
     BNode* node = dynamic_cast<BNode*>(stream);
     if (node == nullptr)
         return;
     const char* text = ClassText(spam);
-    node->RemoveAttr(g_AttributeNameClassification);
+    if (!recorded.attributeMissing)
+        node->RemoveAttr(g_AttributeNameClassification);
     node->WriteAttr(g_AttributeNameClassification, B_STRING_TYPE, 0, text, strlen(text) + 1);
 }
 
@@ -81,15 +90,12 @@ void DecrementIfPositive(uint32& count) {
 
 // The word's record, inserted with both counts 0 when it is new; null when
 // there is no memory for it.
-StatisticsStruct* FindOrAddWord(CWKApp& app, const std::string& word) {
-    try {
-        const auto [entry, inserted] = app.m_WordMap.try_emplace(word, StatisticsStruct{0, 0, 0});
-        if (inserted)
-            app.m_WordCount++;
-        return &entry->second;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+StatisticsStruct* FindOrAddWord(CWKApp& app, std::string_view word) {
+    const size_t sizeBefore = app.m_WordMap.size();
+    StatisticsStruct* statistics = app.m_WordMap.FindOrAdd(word);
+    if (app.m_WordMap.size() != sizeBefore)
+        app.m_WordCount++;
+    return statistics;
 }
 
 // Composes a note into errorMessage and shows it.
@@ -153,10 +159,10 @@ status_t TrainMessage(CWKApp& app, bool spam, BPositionIO* stream, const char* o
     const uint32 serialNumber = uint32(messageSum);
 
     bool reclassifying = false;
-    const Classification previous =
-        app.m_IgnorePreviousClassification ? Classification::None : PreviousClassification(stream);
-    if (previous != Classification::None) {
-        const bool previouslySpam = previous == Classification::Spam;
+    const RecordedClass recorded =
+        app.m_IgnorePreviousClassification ? RecordedClass{} : PreviousClassification(stream);
+    if (recorded.previous != Classification::None) {
+        const bool previouslySpam = recorded.previous == Classification::Spam;
         if (previouslySpam == spam) {
             ShowNote(errorMessage,
                      "Ignoring file \"%s\" since it seems to have already been classified as %s.",
@@ -180,7 +186,7 @@ status_t TrainMessage(CWKApp& app, bool spam, BPositionIO* stream, const char* o
     addedTotal++;
     if (reclassifying)
         DecrementIfPositive(otherTotal);
-    WriteClassification(stream, spam);
+    WriteClassification(stream, spam, recorded);
     return CountWords(app, spam, reclassifying, serialNumber, name, message, errorMessage);
 }
 

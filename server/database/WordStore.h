@@ -1,18 +1,57 @@
-// The in-memory word statistics: one record per word, kept in unsigned byte
-// order of the words.
+// WordStore: the in-memory word statistics, one record per word, kept in
+// unsigned byte order of the words (the order of the database file and of
+// the words view) with a hash index beside the order for the look-ups of
+// training and scoring. Every mutator keeps the two exact.
+//
+// Limits: not copyable; the caller locks as the application's lock rules
+// say. Words are byte strings without NUL bytes.
 #pragma once
 
-#include <SupportDefs.h>
+#include "WordIndex.h"
+#include "WordStatistics.h"
 
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
-struct StatisticsStruct {
-    uint32 age;          // serial number of the last message that had the word
-    uint32 genuineCount; // genuine messages that had the word
-    uint32 spamCount;    // spam messages that had the word
+class WordStore {
+public:
+    // std::string compares its bytes as unsigned char, a proper prefix
+    // first; std::less<> lets a string_view look up without a copy.
+    using Map = std::map<std::string, StatisticsStruct, std::less<>>;
+    using const_iterator = Map::const_iterator;
+
+    WordStore() = default;
+    WordStore(const WordStore&) = delete;
+    WordStore& operator=(const WordStore&) = delete;
+
+    // The words in order.
+    const_iterator begin() const { return m_Map.begin(); }
+    const_iterator end() const { return m_Map.end(); }
+    const_iterator lower_bound(std::string_view word) const { return m_Map.lower_bound(word); }
+    size_t size() const { return m_Map.size(); }
+    bool empty() const { return m_Map.empty(); }
+
+    // The record of word, or null when the store does not hold it.
+    const StatisticsStruct* Find(std::string_view word) const;
+    // The record of word, added with age and counts 0 when it is new; null
+    // when there is no memory for it.
+    StatisticsStruct* FindOrAdd(std::string_view word);
+    // Adds a word that comes after all others in constant time, as those of
+    // a file in order do; a word out of order takes a search. False when
+    // the word is there already.
+    bool Append(std::string_view word, const StatisticsStruct& statistics);
+    // Removes the word at entry; the iterator to the next word.
+    const_iterator Erase(const_iterator entry);
+    // Makes room in the index for count words in all.
+    void Reserve(size_t count) { m_Index.Reserve(count); }
+    // Removes every word and frees the index.
+    void Clear();
+
+private:
+    WordIndex::Entry* FindEntry(std::string_view word, size_t hash) const;
+
+    Map m_Map;
+    WordIndex m_Index;
 };
-
-// std::string compares its bytes as unsigned char, a proper prefix first:
-// the order of the database file and of the words view.
-using WordMap = std::map<std::string, StatisticsStruct>;

@@ -214,7 +214,7 @@ void WordsView::Draw(BRect updateRect) {
         // Only the rows that meet the update rectangle are drawn, and the
         // walk ends below it, so a redraw costs the visible rows only.
         float y = bounds.top;
-        const WordMap& words = app->m_WordMap;
+        const WordStore& words = app->m_WordMap;
         for (auto entry = words.lower_bound(m_FirstDisplayedWord);
              entry != words.end() && y <= updateRect.bottom; ++entry, y += m_LineHeight) {
             if (y + m_LineHeight >= updateRect.top)
@@ -308,7 +308,7 @@ void WordsView::MoveTextUpOrDown(uint32 movementType) {
     // stops at the first and at the last word, so a page down near the end
     // brings the last word to the top row. A start text after every word
     // stays where it is going down.
-    const WordMap& words = app->m_WordMap;
+    const WordStore& words = app->m_WordMap;
     auto position = words.lower_bound(m_FirstDisplayedWord);
     for (int32 step = 0; step < steps; step++) {
         if (up ? position == words.begin()

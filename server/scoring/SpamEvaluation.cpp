@@ -127,8 +127,7 @@ WordRecords FindWordRecords(const CWKApp& app, const WordSet& words) {
     WordRecords records;
     records.reserve(words.size());
     for (const std::string& word : words) {
-        const auto found = app.m_WordMap.find(word);
-        records.push_back(found != app.m_WordMap.end() ? &found->second : nullptr);
+        records.push_back(app.m_WordMap.Find(word));
     }
     return records;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
 class BMessage;
 
@@ -14,3 +15,7 @@ void PrintReply(std::ostream& stream, const BMessage& reply);
 // Writes only the result of a successful reply, as its line shows it: a
 // quoted string, a number, true or false, or "just plain success".
 void PrintResultValue(std::ostream& stream, const BMessage& reply);
+
+// Appends value as a stream in its default format shows it (six significant
+// digits, as printf's "%g"), without the stream's cost.
+void AppendNumber(std::string* text, float value);

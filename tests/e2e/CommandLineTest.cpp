@@ -1,11 +1,14 @@
 // The server's command line as a user meets it: values sent one by one,
 // usage on argument errors, the "quit" word and the quit countdown, and
-// relative path names handed to a running server from another directory.
+// relative path names handed to a running server from another directory,
+// and a command line that never starts the interface.
 #include "CommandLineSupport.h"
 
 #include <Errors.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <sys/xattr.h>
 #include <thread>
 
@@ -18,6 +21,21 @@ std::string CountdownLines() {
     for (int value = 10; value >= 1; value--)
         lines += "ChaffwickServer quitting in " + std::to_string(value) + ".\n";
     return lines;
+}
+
+// Everything that the dynamic loader logged into the files named prefix.PID
+// of the folder.
+std::string LoaderLogs(const std::string& folder, const std::string& prefix) {
+    std::string logs;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind(prefix + ".", 0) != 0)
+            continue;
+        std::ifstream file(entry.path());
+        std::ostringstream text;
+        text << file.rdbuf();
+        logs += text.str();
+    }
+    return logs;
 }
 
 } // namespace
@@ -153,4 +171,22 @@ TEST_F(CommandLineEndToEndTest, RelativePathNamesHandedToARunningServerAreTheTyp
     ASSERT_TRUE(Send("_QRQ"));
     ASSERT_TRUE(server->WaitForExit(15));
     EXPECT_TRUE(testing_support::FileExists(database));
+}
+
+// No window opens on a command line, so Qt's platform, which starting the
+// interface loads, stays unloaded; the dynamic loader's log shows it.
+TEST_F(CommandLineEndToEndTest, ACommandLineDoesNotStartTheInterface) {
+    ASSERT_EQ(RunServerCommand({"create", "DatabaseFile"}).exitCode, 0);
+    Run run;
+    {
+        const testing_support::ScopedVariable debug("LD_DEBUG", "files");
+        const testing_support::ScopedVariable log("LD_DEBUG_OUTPUT", m_Home.Path("loader"));
+        run = RunServerCommand({"get", "DatabaseFile"});
+    }
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, ResultLine("Get DatabaseFile",
+                                     Quoted(m_Home.ConfigDir() + "/Chaffwick/Chaffwick Database")));
+    const std::string logs = LoaderLogs(m_Home.Root(), "loader");
+    ASSERT_NE(logs.find("ChaffwickServer"), std::string::npos) << "no loader log";
+    EXPECT_EQ(logs.find("/platforms/"), std::string::npos) << "a platform plugin was loaded";
 }

@@ -33,12 +33,16 @@ TEST_F(WindowLifecycleTest, ReadyToRunMeasuresTheControlsAndOpensTheWindowInWind
     EXPECT_EQ(g_QuitCountdown, -1);
 }
 
-TEST_F(WindowLifecycleTest, ReadyToRunInCommandLineModeMeasuresButOpensNoWindow) {
+// Nothing on a command line shows the controls, so they are not measured.
+TEST_F(WindowLifecycleTest, ReadyToRunInCommandLineModeMeasuresNothingAndOpensNoWindow) {
     g_CommandLineMode = true;
+    g_MarginBetweenControls = 0;
+    g_ButtonHeight = 0;
     Start();
     // With no command to wait for, the program quits at its first pulse.
     m_Runner.join();
-    EXPECT_GT(g_ButtonHeight, 0);
+    EXPECT_EQ(g_MarginBetweenControls, 0);
+    EXPECT_EQ(g_ButtonHeight, 0);
     EXPECT_EQ(m_App->CountWindows(), 0);
 }
 

@@ -99,8 +99,8 @@ TEST_F(DatabaseCrashTest, ASaveEndedAtAnyStepLeavesALoadableDatabase) {
         Restart();
         ASSERT_EQ(Load(), B_OK) << m_ErrorText;
         const bool saved = step == SaveStep::Renamed;
-        EXPECT_EQ(m_App->m_WordMap.count("new"), saved ? 1u : 0u);
-        EXPECT_EQ(m_App->m_WordMap.count("old"), 1u);
+        EXPECT_EQ(m_App->m_WordMap.Find("new") != nullptr, saved);
+        EXPECT_NE(m_App->m_WordMap.Find("old"), nullptr);
         EXPECT_EQ(TemporaryFileCount(), 0);
 
         // The backups: the older file, and the old one once it was linked.
@@ -177,7 +177,7 @@ TEST_F(DatabaseCrashTest, ARealFullOrReadOnlyVolumeKeepsTheOldFiles) {
     // With room again, a later save succeeds.
     ASSERT_TRUE(volume.SetReadOnly(false));
     while (m_App->m_WordMap.size() > 10)
-        m_App->m_WordMap.erase(std::prev(m_App->m_WordMap.end()));
+        m_App->m_WordMap.Erase(std::prev(m_App->m_WordMap.end()));
     EXPECT_EQ(Save(), B_OK) << m_ErrorText;
     EXPECT_EQ(ReadWholeFile(path + ".backup 0"), old);
     m_App->m_DatabaseFileName = DatabasePath().c_str();

@@ -4,7 +4,11 @@
 #include <NodeInfo.h>
 
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -19,7 +23,7 @@ namespace {
 
 using WordRow = std::tuple<std::string, uint32, uint32, uint32>;
 
-std::vector<WordRow> Rows(const WordMap& words) {
+std::vector<WordRow> Rows(const WordStore& words) {
     std::vector<WordRow> rows;
     for (const auto& [word, statistics] : words)
         rows.emplace_back(word, statistics.age, statistics.genuineCount, statistics.spamCount);
@@ -55,6 +59,46 @@ bool HasShape(const std::string& text, const std::string& shape) {
 std::string CTime(time_t moment) {
     char text[64];
     return ctime_r(&moment, text);
+}
+
+// The words of a database file after its two header lines as fgets() with a
+// 10,240-byte buffer and the C string functions read them; none when a word
+// comes twice.
+std::vector<WordRow> ReferenceRows(const std::string& path) {
+    std::map<std::string, StatisticsStruct> words;
+    FILE* file = fopen(path.c_str(), "rb");
+    char line[10240];
+    const auto number = [](const char* text) { return uint32(uint64(strtoll(text, nullptr, 10))); };
+    for (int lineNumber = 0; fgets(line, sizeof line, file) != nullptr; lineNumber++) {
+        if (lineNumber < 2)
+            continue;
+        const size_t length = strlen(line);
+        if (length > 0 && line[length - 1] == '\n')
+            line[length - 1] = '\0';
+        const char* fields[4];
+        char* next = line;
+        for (const char*& field : fields) {
+            field = next != nullptr ? next : "";
+            char* tab = next != nullptr ? strchr(next, '\t') : nullptr;
+            if (tab != nullptr)
+                *tab = '\0';
+            next = tab != nullptr ? tab + 1 : nullptr;
+        }
+        const StatisticsStruct statistics{number(fields[1]), number(fields[2]), number(fields[3])};
+        const size_t wordLength = strlen(fields[0]);
+        if (wordLength == 0 || wordLength > 50 ||
+            (statistics.genuineCount == 0 && statistics.spamCount == 0))
+            continue;
+        if (!words.emplace(fields[0], statistics).second) {
+            words.clear();
+            break;
+        }
+    }
+    fclose(file);
+    std::vector<WordRow> rows;
+    for (const auto& [word, statistics] : words)
+        rows.emplace_back(word, statistics.age, statistics.genuineCount, statistics.spamCount);
+    return rows;
 }
 
 struct LoadCase {
@@ -279,6 +323,17 @@ TEST_F(DatabaseTest, HostileBytesNeverCrashOrLeaveBadWords) {
     EXPECT_EQ(Load(), B_OK) << m_ErrorText;
     EXPECT_EQ(Rows(m_App->m_WordMap), (std::vector<WordRow>{{"ord", 1, 2, 3}, {"word", 1, 2, 3}}));
 
+    // The file is read in pieces of a megabyte: a line across the end of a
+    // piece is read whole, and the last line needs no line feed.
+    std::string content = DatabaseHeader();
+    while (content.size() < (1u << 20) - 100)
+        content += "skip\t0\t0\t0\n";
+    content += std::string((1u << 20) - 3 - content.size() - 7, 'p') + "\t0\t0\t0\n";
+    WriteDatabase(content + "across\t1\t2\t3\nlast\t4\t5\t6");
+    EXPECT_EQ(Load(), B_OK) << m_ErrorText;
+    EXPECT_EQ(Rows(m_App->m_WordMap),
+              (std::vector<WordRow>{{"across", 1, 2, 3}, {"last", 4, 5, 6}}));
+
     for (unsigned seed = 1; seed <= 4; seed++) {
         SCOPED_TRACE(seed);
         std::mt19937 random(seed);
@@ -300,6 +355,35 @@ TEST_F(DatabaseTest, HostileBytesNeverCrashOrLeaveBadWords) {
             EXPECT_TRUE(statistics.genuineCount != 0 || statistics.spamCount != 0);
             EXPECT_LE(m_App->m_OldestAge, statistics.age);
         }
+    }
+}
+
+// Lines of a unique word and random pieces that the reading rules treat
+// specially, long lines around the 10,239-byte cut and files over the 1 MB
+// read size: read as the C library's line reading reads them.
+TEST_F(DatabaseTest, LoadReadsLinesAsTheCLibraryDoes) {
+    const std::string pieces[] = {
+        "\t", "\t",  "\t", "0",  "1",        "12", " 7",   "+3",
+        "-1", "\0"s, "\r", "x9", "\xC3\xA9", "L",  "1\t1", "99999999999999999999"};
+    for (unsigned seed = 1; seed <= 6; seed++) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        std::string content = DatabaseHeader();
+        const size_t size = seed % 2 == 0 ? 2500000 : 60000;
+        for (int count = 0; content.size() < size; count++) {
+            if (random() % 300 == 0)
+                content += std::string(10230 + random() % 20, 'a');
+            content += "k" + std::to_string(count) + "z";
+            for (unsigned piece = random() % 8; piece > 0; piece--)
+                content += pieces[random() % std::size(pieces)];
+            if (random() % 20 != 0)
+                content += "\n";
+        }
+        WriteDatabase(content);
+        const std::vector<WordRow> expected = ReferenceRows(DatabasePath());
+        EXPECT_GT(expected.size(), size / 1000);
+        EXPECT_EQ(Load(), B_OK) << m_ErrorText;
+        EXPECT_EQ(Rows(m_App->m_WordMap), expected);
     }
 }
 
@@ -360,11 +444,11 @@ TEST_F(DatabaseTest, SavedDatabaseLoadsBackUnchanged) {
     AddWord("mid-word's.$", 5, 1, 1);
     m_App->m_TotalGenuineMessages = 5;
     m_App->m_TotalSpamMessages = 9;
-    const WordMap saved = m_App->m_WordMap;
+    const std::vector<WordRow> saved = Rows(m_App->m_WordMap);
     ASSERT_EQ(m_App->SaveDatabaseIfNeeded(m_ErrorText), B_OK) << m_ErrorText;
 
     ASSERT_EQ(Load(), B_OK) << m_ErrorText;
-    EXPECT_EQ(Rows(m_App->m_WordMap), Rows(saved));
+    EXPECT_EQ(Rows(m_App->m_WordMap), saved);
     EXPECT_EQ(m_App->m_WordCount, 3u);
     EXPECT_EQ(m_App->m_TotalGenuineMessages, 5u);
     EXPECT_EQ(m_App->m_TotalSpamMessages, 9u);

@@ -66,7 +66,7 @@ protected:
     }
 
     void AddWord(const std::string& word, uint32 age, uint32 genuine, uint32 spam) {
-        m_App->m_WordMap[word] = StatisticsStruct{age, genuine, spam};
+        *m_App->m_WordMap.FindOrAdd(word) = StatisticsStruct{age, genuine, spam};
         m_App->m_WordCount = uint32(m_App->m_WordMap.size());
         m_App->m_DatabaseHasChanged = true;
     }

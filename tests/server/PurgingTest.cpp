@@ -74,7 +74,7 @@ TEST_F(PurgingTest, TheLimitsCountMessagesBackFromTheLatest) {
         {0, 6, {}},
     };
     for (const Case& test : cases) {
-        m_App->m_WordMap.clear();
+        m_App->m_WordMap.Clear();
         SetTotals(5, 5);
         AddWords({{"latest1", 9, 1, 0},
                   {"previous2", 8, 1, 1},
@@ -117,7 +117,7 @@ TEST_F(PurgingTest, TheChangeFlagIsSetOnlyWhenSomethingWent) {
     SetTotals(5, 5);
     SetLimits(2000, 2);
     for (const bool changedBefore : {false, true}) {
-        m_App->m_WordMap.clear();
+        m_App->m_WordMap.Clear();
         AddWords({{"kept", 9, 0, 1}});
         m_App->m_DatabaseHasChanged = changedBefore;
         EXPECT_EQ(Purge(), std::set<std::string>{"kept"});

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -126,4 +130,56 @@ TEST(ReplyPrinting, UsesTheDefaultNumberFormatWhateverTheStreamWasSetTo) {
     stream.precision(2);
     PrintReply(stream, ratio);
     EXPECT_EQ(stream.str(), "Result of command to Set Evaluate \"m\" is:\t1.2345e-05\n");
+}
+
+namespace {
+
+// The number's text as a stream in its default format shows it, beside
+// AppendNumber's; empty when both agree.
+std::string Disagreement(float value) {
+    std::ostringstream stream;
+    stream << value;
+    std::string appended = "x";
+    AppendNumber(&appended, value);
+    if (appended.substr(1) == stream.str())
+        return "";
+    return stream.str() + " but " + appended.substr(1);
+}
+
+} // namespace
+
+// Every kind of float a reply can carry prints as the stream printed it: a
+// sample spread over all bit patterns (every exponent, both signs, the
+// denormals, infinities and NaNs), every float near the points where the
+// text changes form or rounds up a digit, and the ratios between 0 and 1.
+TEST(ReplyPrinting, NumbersPrintAsTheStreamPrintedThem) {
+    using Limits = std::numeric_limits<float>;
+    int checked = 0;
+    auto check = [&](float value) {
+        const std::string disagreement = Disagreement(value);
+        ASSERT_EQ(disagreement, "") << std::bit_cast<uint32_t>(value);
+        checked++;
+    };
+    for (uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 16381)
+        check(std::bit_cast<float>(uint32_t(bits)));
+    for (float value : {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, Limits::min(), Limits::denorm_min(),
+                        -Limits::denorm_min(), std::nextafter(Limits::min(), 0.0f), Limits::max(),
+                        Limits::lowest(), Limits::infinity(), -Limits::infinity(),
+                        Limits::quiet_NaN(), -Limits::quiet_NaN()})
+        check(value);
+    // Around 10^k the text changes between fixed and exponent forms, and
+    // around x.xxxxx5 the sixth digit rounds; the floats on both sides.
+    for (int exponent = -45; exponent <= 38; exponent++) {
+        for (double mantissa : {1.0, 9.999995, 9.999994999, 9.999995001, 1.000005, 5.5, 2.25}) {
+            float value = float(mantissa * std::pow(10.0, exponent));
+            for (int step = 0; step < 40; step++)
+                value = std::nextafter(value, 0.0f);
+            for (int step = 0; step < 80; step++, value = std::nextafter(value, Limits::max()))
+                check(value);
+        }
+    }
+    // The spam ratios and word ratios that replies carry.
+    for (float value = 0; value <= 1; value = std::nextafter(value, 2.0f) + 4e-6f)
+        check(value);
+    EXPECT_GT(checked, 500000);
 }

@@ -151,7 +151,7 @@ TEST_F(SpamEvaluationTest, WordProbabilitiesComeFromTheCountsAndTheTotals) {
     AddWord("even", 4, 1, 1);
     AddWord("countless", 4, 0, 0);
     m_App->m_DatabaseHasChanged = false;
-    const WordMap before = m_App->m_WordMap;
+    const WordStore::Map before(m_App->m_WordMap.begin(), m_App->m_WordMap.end());
 
     const std::map<std::string, float> ratios =
         RatiosByWord("spammy genuine even countless unknown");
@@ -166,7 +166,7 @@ TEST_F(SpamEvaluationTest, WordProbabilitiesComeFromTheCountsAndTheTotals) {
     EXPECT_FALSE(m_App->m_DatabaseHasChanged);
     ASSERT_EQ(m_App->m_WordMap.size(), before.size());
     for (const auto& [word, statistics] : before)
-        EXPECT_EQ(m_App->m_WordMap.at(word).age, statistics.age) << word;
+        EXPECT_EQ(m_App->m_WordMap.Find(word)->age, statistics.age) << word;
 }
 
 TEST_F(SpamEvaluationTest, EmptyTotalsCountAsOneMessage) {

@@ -45,11 +45,19 @@ protected:
     }
 
     void ExpectWord(const std::string& word, uint32 age, uint32 genuine, uint32 spam) {
-        const auto found = m_App->m_WordMap.find(word);
-        ASSERT_NE(found, m_App->m_WordMap.end()) << word;
-        EXPECT_EQ(found->second.age, age) << word;
-        EXPECT_EQ(found->second.genuineCount, genuine) << word;
-        EXPECT_EQ(found->second.spamCount, spam) << word;
+        const StatisticsStruct* found = m_App->m_WordMap.Find(word);
+        ASSERT_NE(found, nullptr) << word;
+        EXPECT_EQ(found->age, age) << word;
+        EXPECT_EQ(found->genuineCount, genuine) << word;
+        EXPECT_EQ(found->spamCount, spam) << word;
+    }
+
+    // The training counted the file without a note and marked it with the
+    // class it was trained as.
+    void ExpectCountedAndMarked(const Outcome& outcome, const std::string& path, bool spam) {
+        ASSERT_EQ(outcome.status, B_OK) << m_ErrorText;
+        EXPECT_EQ(outcome.notes, "");
+        EXPECT_EQ(RawAttribute(path, kClassification), ClassValue(spam ? "Spam" : "Genuine"));
     }
 
     void ExpectTotals(uint32 genuine, uint32 spam) {
@@ -183,24 +191,25 @@ TEST_F(TrainingTest, IgnoringPreviousClassificationsCountsTheFileAgain) {
     m_App->m_IgnorePreviousClassification = true;
     const std::string path = ClassifiedMessage("offer", "spam");
 
-    const Outcome outcome = TrainFile(true, path);
-    ASSERT_EQ(outcome.status, B_OK) << m_ErrorText;
-    EXPECT_EQ(outcome.notes, "");
+    ExpectCountedAndMarked(TrainFile(true, path), path, true);
     ExpectTotals(1, 2);
     ExpectWord("offer", 2, 0, 2);
-    EXPECT_EQ(RawAttribute(path, kClassification), ClassValue("Spam"));
 }
 
+// Any attribute of that name that names no class is replaced: another text,
+// a value of another type, or one this program did not write.
 TEST_F(TrainingTest, AnUnknownClassificationIsReplaced) {
-    SetTotals(2, 2);
-    AddWord("offer", 0, 1, 1);
-    const std::string path = ClassifiedMessage("offer", "Junk");
-    const Outcome outcome = TrainFile(false, path);
-    ASSERT_EQ(outcome.status, B_OK) << m_ErrorText;
-    EXPECT_EQ(outcome.notes, "");
-    ExpectTotals(3, 2);
-    ExpectWord("offer", 4, 2, 1);
-    EXPECT_EQ(RawAttribute(path, kClassification), ClassValue("Genuine"));
+    for (const std::string& value :
+         {ClassValue("Junk"), TypedValue("LONG", std::string("\1\0\0\0", 4)), std::string("x")}) {
+        SCOPED_TRACE(value);
+        SetTotals(2, 2);
+        AddWord("offer", 0, 1, 1);
+        const std::string path = WriteMessage("message", "offer");
+        SetRawAttribute(path, kClassification, value);
+        ExpectCountedAndMarked(TrainFile(false, path), path, false);
+        ExpectTotals(3, 2);
+        ExpectWord("offer", 4, 2, 1);
+    }
 }
 
 TEST_F(TrainingTest, TheDatabaseTakesMessagesUntilTheirSumReachesTheLimit) {
@@ -217,7 +226,7 @@ TEST_F(TrainingTest, TheDatabaseTakesMessagesUntilTheirSumReachesTheLimit) {
     };
     for (const Case& test : cases) {
         SetTotals(test.genuine, test.spam);
-        m_App->m_WordMap.clear();
+        m_App->m_WordMap.Clear();
         m_App->m_WordCount = 0;
         m_App->m_DatabaseHasChanged = false;
         const unsigned long long sum = (unsigned long long)test.genuine + test.spam;

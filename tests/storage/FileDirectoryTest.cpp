@@ -66,6 +66,10 @@ TEST_F(FileTest, OpenModesCreateEraseRefuseAndAppend) {
             BFile file(m_Path.c_str(), c.mode);
             ASSERT_EQ(file.InitCheck(), c.status);
             if (c.status == B_OK) {
+                // Opened without blocking, it blocks again, and keeps its mode.
+                const int flags = fcntl(file.Descriptor(), F_GETFL);
+                EXPECT_EQ(flags & O_NONBLOCK, 0);
+                EXPECT_EQ(flags & (O_ACCMODE | O_APPEND), int(c.mode & (O_ACCMODE | O_APPEND)));
                 EXPECT_EQ(file.Write("new", 3), 3);
             }
         }

@@ -185,6 +185,37 @@ TEST_F(NodeAttributeTest, ListingGivesTheUserAttributesWithoutTheirPrefix) {
     EXPECT_EQ(count, 2);
 }
 
+// Values and listings of every size read whole: small ones take one call,
+// larger ones are sized first.
+TEST_F(NodeAttributeTest, ValuesAndListingsOfAnySizeReadWhole) {
+    for (size_t size : {size_t(0), size_t(251), size_t(252), size_t(253), size_t(4000)}) {
+        SCOPED_TRACE(size);
+        std::string value(size, 'v');
+        for (size_t i = 0; i < size; i++)
+            value[i] = char('a' + i % 26);
+        ASSERT_EQ(m_Node.WriteAttr("value", B_RAW_TYPE, 0, value.data(), size), ssize_t(size));
+        attr_info info;
+        ASSERT_EQ(m_Node.GetAttrInfo("value", &info), B_OK);
+        EXPECT_EQ(info.size, off_t(size));
+        std::string read(size + 1, '\0');
+        EXPECT_EQ(m_Node.ReadAttr("value", B_RAW_TYPE, 0, read.data(), read.size()), ssize_t(size));
+        EXPECT_EQ(read.substr(0, size), value);
+    }
+    // A listing longer than one small read, in the room one file has.
+    ASSERT_EQ(m_Node.RemoveAttr("value"), B_OK);
+    std::set<std::string> written;
+    for (int i = 0; i < 12; i++) {
+        const std::string name = "a rather long attribute name " + std::to_string(i);
+        ASSERT_EQ(m_Node.WriteAttr(name.c_str(), B_RAW_TYPE, 0, "x", 1), 1);
+        written.insert(name);
+    }
+    std::set<std::string> listed;
+    char name[B_ATTR_NAME_LENGTH];
+    while (m_Node.GetNextAttrName(name) == B_OK)
+        listed.insert(name);
+    EXPECT_EQ(listed, written);
+}
+
 TEST_F(NodeAttributeTest, AnUnsetNodeAnswersNoInit) {
     BNode node;
     char buffer[B_ATTR_NAME_LENGTH];

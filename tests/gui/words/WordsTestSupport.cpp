@@ -46,7 +46,7 @@ void WordsTest::SetDatabase(uint32 genuineTotal, uint32 spamTotal, const WordLis
     ASSERT_TRUE(m_App->Lock());
     m_App->MakeDatabaseEmpty();
     for (const auto& [word, stats] : words)
-        m_App->m_WordMap[word] = stats;
+        *m_App->m_WordMap.FindOrAdd(word) = stats;
     m_App->m_WordCount = uint32(m_App->m_WordMap.size());
     m_App->m_TotalGenuineMessages = genuineTotal;
     m_App->m_TotalSpamMessages = spamTotal;
