@@ -1,10 +1,12 @@
 // Tokenizes arbitrary bytes as a message: the first byte picks the tokenize
 // mode, the rest is the message. Tokenizing must never crash, hang or read
 // out of bounds; every word must keep the word rules, a success must have
-// words and a failure a text.
+// words and a failure a text. In the modes that read parts, the fast reading
+// of the plainest messages must give what the mail kit alone gives.
 #include "ErrorText.h"
 #include "FuzzApplication.h"
 #include "Globals.h"
+#include "PartTokenizer.h"
 
 #include <DataIO.h>
 
@@ -33,6 +35,33 @@ bool KeepsTheWordRules(const CWKApp& app, const std::string& word) {
     return true;
 }
 
+// What TokenizeMessageParts leaves with the given readers.
+struct PartReading {
+    status_t status;
+    WordSet words;
+    std::string errorText;
+    off_t position;
+};
+
+PartReading ReadParts(const CWKApp& app, const uint8_t* data, size_t size, PartReaders readers) {
+    BMemoryIO stream(static_cast<const void*>(data), size);
+    PartReading reading;
+    char errorMessage[g_ErrorTextSize];
+    errorMessage[0] = '\0';
+    reading.status = TokenizeMessageParts(&stream, app.m_TokenizeMode, app.m_WordDelimiters,
+                                          g_MemoryBufferName, reading.words, errorMessage, readers);
+    reading.errorText = errorMessage;
+    reading.position = stream.Position();
+    return reading;
+}
+
+void CheckReadersAgree(const CWKApp& app, const uint8_t* data, size_t size) {
+    const PartReading any = ReadParts(app, data, size, PartReaders::AnyFitting);
+    const PartReading mailKit = ReadParts(app, data, size, PartReaders::MailKitOnly);
+    Check(any.status == mailKit.status && any.words == mailKit.words &&
+          any.errorText == mailKit.errorText && any.position == mailKit.position);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -55,6 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               strnlen(errorMessage, sizeof errorMessage) < sizeof errorMessage);
     for (const std::string& word : words)
         Check(KeepsTheWordRules(app, word));
+    if (app.m_TokenizeMode != Whole)
+        CheckReadersAgree(app, data + 1, size - 1);
     Check(!app.m_DatabaseHasChanged && !app.m_SettingsHaveChanged);
     return 0;
 }

@@ -1,15 +1,22 @@
 // Tokenizing a message part by part: the mail kit splits it into its MIME
 // parts, undoes transfer encodings and converts character sets, and the
 // tokenize mode picks the headers and the part bodies whose words count.
+// Messages of the plainest form skip the mail kit and are read from their
+// bytes.
+#include "PartTokenizer.h"
+
 #include "CWKApp.h"
 #include "ErrorText.h"
+#include "SimpleTextMessage.h"
 #include "WordBuilder.h"
 
 #include <AsciiText.h>
+#include <CharsetConversion.h>
 #include <DataIO.h>
 #include <MailComponent.h>
 #include <MailContainer.h>
 #include <MailMessage.h>
+#include <MessageText.h>
 #include <MimeType.h>
 #include <String.h>
 #include <TextComponent.h>
@@ -123,9 +130,9 @@ status_t AddBodyWords(Component& part, WordBuilder& words) {
 // and part bodies that the mode reads. Every header goes through HeaderPass.
 class PartWalker {
 public:
-    PartWalker(const ModeReading& reading, const char* optionalFileName, WordBuilder& words,
-               char* errorMessage)
-        : m_Reading(reading), m_FileName(optionalFileName), m_Words(words),
+    PartWalker(const ModeReading& reading, PartReaders readers, const char* optionalFileName,
+               WordBuilder& words, char* errorMessage)
+        : m_Reading(reading), m_Readers(readers), m_FileName(optionalFileName), m_Words(words),
           m_ErrorMessage(errorMessage) {}
 
     // The words of the message in stream: in the header modes its top header
@@ -146,10 +153,12 @@ private:
             AddHeaderWords(part, m_Words);
     }
 
+    bool ReadSimpleMessage(BPositionIO* stream);
     status_t ReadTopHeader(BPositionIO* stream);
     status_t VisitContents(Component& part, int level);
 
     const ModeReading& m_Reading;
+    const PartReaders m_Readers;
     const char* m_FileName;
     WordBuilder& m_Words;
     char* m_ErrorMessage;
@@ -168,9 +177,11 @@ status_t PartWalker::WalkMessage(BPositionIO* stream) {
         const off_t start = stream->Seek(0, SEEK_SET);
         if (start < 0)
             return status_t(start);
-        if (m_Reading.bodies == Bodies::None)
-            return ReadTopHeader(stream);
     }
+    if (m_Readers == PartReaders::AnyFitting && ReadSimpleMessage(stream))
+        return B_OK;
+    if (m_Reading.headers && m_Reading.bodies == Bodies::None)
+        return ReadTopHeader(stream);
     Message message(nullptr, false);
     const status_t status = message.SetToRFC822(stream, kWholeStream, true);
     if (status >= 0)
@@ -179,6 +190,42 @@ status_t PartWalker::WalkMessage(BPositionIO* stream) {
         return status;
     const status_t headerStatus = ReadTopHeader(stream);
     return headerStatus < 0 ? headerStatus : status;
+}
+
+// The words that the walk finds in a message of the plainest form, read
+// from its bytes: every field's name and value (the top header and the text
+// part's header hold the same fields), and the body in UTF-8 as the text
+// part gives it, since each of its charsets reads as no charset does. Both
+// are read from offset 0, as the walk reads them. The words rely on
+// whitespace and line ends ending words, as the field values that the mail
+// kit gives are unfolded and trimmed. False, with nothing read, for any
+// other message: the walk reads it then, and meets any failure of reading.
+bool PartWalker::ReadSimpleMessage(BPositionIO* stream) {
+    if (!m_Words.EndsWordsAt(" \t\r\n"))
+        return false;
+    // The header alone first: most messages that are not plain text are
+    // told by it, before their bodies are read.
+    std::string header;
+    SimpleTextMessage message;
+    if (Gullwing::Mail::ReadMessageText(stream, 0, kWholeStream, true, &header) != B_OK ||
+        !message.Recognize(header, true))
+        return false;
+    std::string whole;
+    if (m_Reading.bodies != Bodies::None &&
+        (Gullwing::Mail::ReadMessageText(stream, 0, kWholeStream, false, &whole) != B_OK ||
+         !message.Recognize(whole, false)))
+        return false;
+    if (m_Reading.headers) {
+        for (const SimpleTextMessage::Field& field : message.Fields()) {
+            m_Words.AddText(field.name);
+            m_Words.AddText(field.value);
+        }
+    }
+    if (m_Reading.bodies != Bodies::None)
+        m_Words.AddText(Gullwing::Mail::ConvertToUtf8(std::string(message.Body()), nullptr));
+    else
+        stream->Seek(off_t(header.size()), SEEK_SET); // where reading the header leaves it
+    return true;
 }
 
 status_t PartWalker::ReadTopHeader(BPositionIO* stream) {
@@ -222,13 +269,13 @@ status_t PartWalker::VisitContents(Component& part, int level) {
 // Runs walk with a walker for mode; the words that it gathers reach words
 // at the end, in one sorted pass.
 template <typename Walk>
-status_t WalkWithMode(TokenizeModes mode, const char* delimiters, const char* optionalFileName,
-                      WordSet& words, char* errorMessage, Walk walk) {
+status_t WalkWithMode(TokenizeModes mode, PartReaders readers, const char* delimiters,
+                      const char* optionalFileName, WordSet& words, char* errorMessage, Walk walk) {
     const ModeReading* reading = PartModeReading(mode);
     if (reading == nullptr)
         return UnknownModeError(mode, optionalFileName, errorMessage);
     WordBuilder builder(delimiters, words);
-    PartWalker walker(*reading, optionalFileName, builder, errorMessage);
+    PartWalker walker(*reading, readers, optionalFileName, builder, errorMessage);
     const status_t status = walk(walker);
     builder.Finish();
     return status;
@@ -236,20 +283,28 @@ status_t WalkWithMode(TokenizeModes mode, const char* delimiters, const char* op
 
 } // namespace
 
-status_t CWKApp::TokenizeParts(BPositionIO* stream, const char* optionalFileName, WordSet& words,
-                               char* errorMessage) {
+status_t TokenizeMessageParts(BPositionIO* stream, TokenizeModes mode, const char* delimiters,
+                              const char* optionalFileName, WordSet& words, char* errorMessage,
+                              PartReaders readers) {
     // The text of every failure below that has no text of its own.
     SetErrorText(errorMessage,
                  "CWKApp::TokenizeParts: While getting e-mail headers, had problems with \"%s\"",
                  NameOrEmpty(optionalFileName));
-    return WalkWithMode(m_TokenizeMode, m_WordDelimiters, optionalFileName, words, errorMessage,
+    return WalkWithMode(mode, readers, delimiters, optionalFileName, words, errorMessage,
                         [stream](PartWalker& walker) { return walker.WalkMessage(stream); });
+}
+
+status_t CWKApp::TokenizeParts(BPositionIO* stream, const char* optionalFileName, WordSet& words,
+                               char* errorMessage) {
+    return TokenizeMessageParts(stream, m_TokenizeMode, m_WordDelimiters, optionalFileName, words,
+                                errorMessage);
 }
 
 status_t CWKApp::RecursivelyTokenizeMailComponent(Component* part, const char* optionalFileName,
                                                   WordSet& words, char* errorMessage, int level) {
     if (part == nullptr)
         return B_OK;
-    return WalkWithMode(m_TokenizeMode, m_WordDelimiters, optionalFileName, words, errorMessage,
+    return WalkWithMode(m_TokenizeMode, PartReaders::MailKitOnly, m_WordDelimiters,
+                        optionalFileName, words, errorMessage,
                         [part, level](PartWalker& walker) { return walker.Visit(part, level); });
 }

@@ -10,12 +10,11 @@
 #include <string_view>
 #include <vector>
 
-// Searching a tree of strings for every word costs more than everything else
-// that word extraction does, so words are gathered first (a cache of recent
-// words keeps most repeats out), then sorted, rid of their repeats and
-// inserted in order, where each one goes in place without a search. They are
-// sorted by their first eight bytes taken as a number, which rarely needs the
-// bytes themselves.
+// Putting every word into the set on its own would cost more than everything
+// else that word extraction does, so words are gathered first (a cache of
+// recent words keeps most repeats out), then sorted, rid of their repeats and
+// added to the set in one batch. They are sorted by their first eight bytes
+// taken as a number, which rarely needs the bytes themselves.
 class PendingWords {
 public:
     explicit PendingWords(WordSet& words) : m_Words(words) {}
@@ -45,10 +44,8 @@ public:
                                       [this](const Pending& a, const Pending& b) {
                                           return a.prefix == b.prefix && Text(a) == Text(b);
                                       });
-        // In order, the end is the right place for each word while the set
-        // held nothing greater; otherwise the set searches as usual.
-        for (auto word = m_Pending.begin(); word != last; ++word)
-            m_Words.emplace_hint(m_Words.end(), Text(*word));
+        m_Words.InsertSorted(m_Pending.begin(), last,
+                             [this](const Pending& word) { return Text(word); });
         m_Pending.clear();
         m_Bytes.clear();
         std::fill(std::begin(m_Recent), std::end(m_Recent), 0);

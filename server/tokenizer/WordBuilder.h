@@ -74,6 +74,12 @@ public:
         m_Pending.Flush();
     }
 
+    // True when every byte of bytes ends a word.
+    bool EndsWordsAt(std::string_view bytes) const {
+        return std::all_of(bytes.begin(), bytes.end(),
+                           [this](char byte) { return m_EndsWord[uint8(byte)]; });
+    }
+
     // Puts the words completed so far into the set and drops the current one.
     void FinishCompletedWords() {
         m_RunLength = 0;
