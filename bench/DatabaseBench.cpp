@@ -1,5 +1,5 @@
-// Loading and saving a database of a million words shaped like those of
-// mail, and the heap the store takes per word.
+// Loading, emptying and saving a database of a million words shaped like
+// those of mail, and the heap the store takes per word.
 #include "CWKApp.h"
 #include "DatabaseFile.h"
 #include "ErrorText.h"
@@ -124,6 +124,21 @@ void BM_LoadDatabase(benchmark::State& state) {
     state.counters["file_MB"] = double(database.FileSize()) / 1e6;
 }
 BENCHMARK(BM_LoadDatabase)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Emptying a loaded store, as the end of a process does.
+void BM_EmptyDatabase(benchmark::State& state) {
+    BenchDatabase& database = Database();
+    CWKApp& app = database.App();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (app.LoadSaveDatabase(true, database.ErrorText()) != B_OK)
+            state.SkipWithError(database.ErrorText());
+        state.ResumeTiming();
+
+        app.MakeDatabaseEmpty();
+    }
+}
+BENCHMARK(BM_EmptyDatabase)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_SaveDatabase(benchmark::State& state) {
     BenchDatabase& database = Database();

@@ -180,7 +180,7 @@ status_t AddWordLine(CWKApp& app, std::string_view line, const char* name, char*
 
     // A file written by this program is in map order, so every word is
     // appended in constant time.
-    if (!app.m_WordMap.Append(word, statistics)) {
+    if (!app.m_WordMap.AppendUnindexed(word, statistics)) {
         SetErrorText(errorMessage,
                      "Error while inserting word \"%s\" from database \"%s\", perhaps it is a "
                      "duplicate",
@@ -232,7 +232,9 @@ status_t ReadDatabase(CWKApp& app, char* errorMessage) {
         status = ReadWordLines(app, reader, name, errorMessage);
         // Part of the words would look like a loaded database that a later
         // save writes over the whole one; an empty store is read again.
-        if (status != B_OK)
+        if (status == B_OK)
+            app.m_WordMap.IndexLoadedWords();
+        else
             app.MakeDatabaseEmpty();
     }
     return status;

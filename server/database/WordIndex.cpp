@@ -1,5 +1,7 @@
 #include "WordIndex.h"
 
+#include "HugePages.h"
+
 #include <algorithm>
 #include <bit>
 
@@ -104,6 +106,7 @@ void WordIndex::Rehash(size_t slotCount) {
         static_cast<uint64*>(calloc(slotCount, sizeof(uint64))));
     if (old == nullptr)
         return SwitchOff();
+    AdviseHugePages(old.get(), slotCount * sizeof(uint64));
     const size_t oldSlotCount = SlotCount();
     std::swap(old, m_Slots);
     m_Mask = slotCount - 1;
