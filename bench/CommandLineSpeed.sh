@@ -37,12 +37,13 @@ require_commands bogofilter
 work=$(mktemp -d "${TMPDIR:-/tmp}/bench-command-line-speed-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# Runs a command in $files, adds its wall time to $seconds and raises
-# $peak_kb to its peak resident size.
+# Runs a command in $files with its output into the file $1, adds its wall
+# time to $seconds and raises $peak_kb to its peak resident size.
 timed() {
-    local start end kb
+    local output=$1 start end kb
+    shift
     start=$(now)
-    (cd "$files" && /usr/bin/time -f %M -o "$work/peak" "$@" >>"$work/out" 2>>"$work/err")
+    (cd "$files" && /usr/bin/time -f %M -o "$work/peak" "$@" >"$output" 2>>"$work/err")
     end=$(now)
     seconds=$(awk -v s="$seconds" -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", s + b - a }')
     kb=$(tail -1 "$work/peak")
@@ -61,23 +62,17 @@ chaffwick_run() {
     fresh_run
     list_files
     (cd "$files" && "$server" create DatabaseFile >/dev/null 2>>"$work/err")
-    : >"$work/out"
     seconds=0 peak_kb=0
     # shellcheck disable=SC2086 # one argument per file name
-    timed "$server" set Spam $spam
+    timed "$work/spam.out" "$server" set Spam $spam
     # shellcheck disable=SC2086
-    timed "$server" set Genuine $genuine
-    if grep -vq '^Result of command' "$work/out"; then
-        echo "ChaffwickServer failed to train some files:" >&2
-        grep -v '^Result of command' "$work/out" | head -5 >&2
-        exit 1
-    fi
+    timed "$work/genuine.out" "$server" set Genuine $genuine
+    check_training_output
     train_s=$seconds train_kb=$peak_kb
     words=$("$server" count DatabaseFile 2>/dev/null | awk -F'\t' '{ print $2 }')
-    : >"$work/out"
     seconds=0 peak_kb=0
     # shellcheck disable=SC2086
-    timed "$server" set Evaluate $all
+    timed "$work/out" "$server" set Evaluate $all
     if [ "$(grep -c 'with top words:' "$work/out")" -ne "$(wc -w <<<"$all")" ]; then
         echo "ChaffwickServer failed to score some files" >&2
         exit 1
@@ -91,17 +86,15 @@ bogofilter_run() {
     list_files
     local database=$home/bogofilter
     mkdir "$database"
-    : >"$work/out"
     seconds=0 peak_kb=0
     # shellcheck disable=SC2086
-    timed bogofilter -C -d "$database" -s -B $spam
+    timed /dev/null bogofilter -C -d "$database" -s -B $spam
     # shellcheck disable=SC2086
-    timed bogofilter -C -d "$database" -n -B $genuine
+    timed /dev/null bogofilter -C -d "$database" -n -B $genuine
     train_s=$seconds train_kb=$peak_kb
-    : >"$work/out"
     seconds=0 peak_kb=0
     # shellcheck disable=SC2086
-    timed bogofilter -C -d "$database" -v -B $all
+    timed "$work/out" bogofilter -C -d "$database" -v -B $all
     score_s=$seconds score_kb=$peak_kb
 }
 
