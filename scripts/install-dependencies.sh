@@ -13,14 +13,16 @@ set -euo pipefail
 # Quipster add-on runs; fortunes-min holds the distribution's fortunes file,
 # only recommended by fortune-mod, so it is named here. The mail daemon's
 # end-to-end tests send through msmtp, a real mail transfer agent in sendmail
-# mode, to an SMTP sink written in Python.
+# mode, to an SMTP sink written in Python. The benchmarks run bogofilter
+# beside Chaffwick and time programs with hyperfine and GNU time (peak
+# memory).
 packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config clang-format git
     googletest libgtest-dev libgmock-dev libbenchmark-dev libgmime-3.0-dev
     attr
     fortune-mod fortunes-min
     bogofilter
-    hyperfine
+    hyperfine time
     qt6-base-dev qt6-qpa-plugins fonts-dejavu-core xvfb xauth xdotool imagemagick
     msmtp python3
 )
