@@ -116,9 +116,10 @@ TEST(ClientOptionsTest, UsageNamesTheFormsEveryOptionAndTheExitStatuses) {
     const std::string usage = client::UsageText();
     EXPECT_EQ(usage.rfind("usage: chaffwick-script [OPTION]... WORD [PROPERTY] [VALUE]\n", 0), 0u);
     for (const char* line :
-         {"\n  --signature SIG     send to", "\n  --timeout SECONDS   limit", "\n  --result    ",
-          "\n  --file PATH         send", "\n  --stdin     ", "\n  --help, -h          print",
-          "\n  --version           print", "ChaffwickServer started without arguments lists",
+         {"\n  --signature SIG     the application", "\n  --timeout SECONDS   limit",
+          "\n  --result    ", "\n  --file PATH         send", "\n  --stdin     ",
+          "\n  --help, -h          print", "\n  --version           print",
+          "ChaffwickServer started without arguments lists",
           "Exit status: 0 when the command succeeded, 1 when it failed, 2 for a usage\n"
           "error, 3 when no application answered.\n"})
         EXPECT_NE(usage.find(line), std::string::npos) << line;

@@ -85,13 +85,13 @@ int ShowVersion(const char*, Options*) {
 }
 
 constexpr OptionRow kOptions[] = {
-    {"--signature", nullptr, "SIG",
-     "send to the application with this signature (default: ChaffwickServer's)", ApplySignature},
-    {"--timeout", nullptr, "SECONDS",
-     "limit the wait for delivery and for the reply (default: no limit)", ApplyTimeout},
+    {"--signature", nullptr, "SIG", "the application to send to (default: ChaffwickServer)",
+     ApplySignature},
+    {"--timeout", nullptr, "SECONDS", "limit the wait for delivery and reply (default: none)",
+     ApplyTimeout},
     {"--result", nullptr, nullptr, "print only the result of a successful command", ApplyResult},
-    {"--file", nullptr, "PATH", "send the bytes of this file as the string value", ApplyFile},
-    {"--stdin", nullptr, nullptr, "send the bytes of the standard input as the string value",
+    {"--file", nullptr, "PATH", "send the bytes of this file as the string VALUE", ApplyFile},
+    {"--stdin", nullptr, nullptr, "send the standard input's bytes as the string VALUE",
      ApplyStandardInput},
     {"--help", "-h", nullptr, "print this help and exit", ShowHelp},
     {"--version", nullptr, nullptr, "print the version and exit", ShowVersion},
@@ -173,7 +173,9 @@ std::string UsageText() {
                "word is a property to execute, and quit asks the application to quit.  VALUE\n"
                "becomes a bool (yes, true, no, false), a 32-bit integer or a string, as on\n"
                "the server's command line.  ChaffwickServer started without arguments lists\n"
-               "its commands and properties.\n"
+               "its commands and properties (and opens its window).  When ChaffwickServer\n"
+               "does not know a command, the nearest one it knows, if any is close, follows\n"
+               "its refusal.\n"
                "\n"
                "Options (before WORD):\n") +
            OptionLines() +
