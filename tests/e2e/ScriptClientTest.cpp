@@ -1,6 +1,6 @@
-// chaffwick-script as a shell or a mail filter uses it: exit statuses, a
-// whole message of several megabytes piped in, and the commands that the
-// application refuses.
+// chaffwick-script as a shell or a mail filter uses it: exit statuses, its
+// help and version, a whole message of several megabytes piped in, and the
+// commands that the application refuses, with the nearest one it knows.
 #include "CommandLineSupport.h"
 
 #include <Errors.h>
@@ -52,6 +52,56 @@ TEST_F(CommandLineEndToEndTest, ClientReportsUsageErrorsAndAMissingServer) {
     const Run help = RunClient({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.output.rfind("usage: chaffwick-script", 0), 0u) << help.output;
+}
+
+TEST_F(CommandLineEndToEndTest, ClientShowsItsHelpAndVersion) {
+    for (const char* option : {"--help", "-h"}) {
+        const Run help = RunClient({option});
+        EXPECT_EQ(help.exitCode, 0) << option;
+        EXPECT_EQ(help.errors, "") << option;
+        EXPECT_EQ(help.output.rfind("usage: chaffwick-script [OPTION]... WORD", 0), 0u)
+            << help.output;
+        for (const char* part : {"\n  --timeout SECONDS ", "\n  --help, -h ", "\n  --version ",
+                                 "ChaffwickServer started without arguments lists",
+                                 "Exit status: 0 when the command succeeded"})
+            EXPECT_NE(help.output.find(part), std::string::npos) << option << ": " << part;
+    }
+    const Run version = RunClient({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output, "chaffwick-script " CHAFFWICK_REVISION "\n");
+    EXPECT_EQ(version.errors, "");
+}
+
+// A command that is none of the server's: the refusal as before, then the
+// nearest command, if one is close.
+TEST_F(CommandLineEndToEndTest, ClientSuggestsTheNearestCommandAfterARefusal) {
+    auto server = StartServer();
+    ASSERT_TRUE(WaitUntilServing());
+    const struct {
+        std::vector<std::string> words;
+        const char* suggestion; // null for none
+    } cases[] = {
+        {{"set", "Evalute", "x.eml"}, "set Evaluate"},
+        {{"get", "Spam"}, "set Spam"},
+        {{"FLSUH"}, "Flush"},
+        {{"Bananas"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        const Run run = RunClient(c.words);
+        EXPECT_EQ(run.exitCode, 1) << run.errors;
+        EXPECT_EQ(run.output, "");
+        const std::string refusal = "chaffwick-script: the application did not take the command";
+        ASSERT_EQ(run.errors.rfind(refusal, 0), 0u) << run.errors;
+        const size_t lineEnd = run.errors.find('\n');
+        ASSERT_NE(lineEnd, std::string::npos) << run.errors;
+        EXPECT_EQ(run.errors.substr(lineEnd + 1),
+                  c.suggestion == nullptr
+                      ? ""
+                      : "chaffwick-script: did you mean `" + std::string(c.suggestion) + "`?\n")
+            << run.errors;
+    }
+    ASSERT_TRUE(Send("_QRQ"));
+    EXPECT_TRUE(server->WaitForExit(15));
 }
 
 TEST_F(CommandLineEndToEndTest, ClientEvaluatesAMessageOfSeveralMegabytesFromItsInput) {

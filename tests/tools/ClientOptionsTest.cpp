@@ -1,0 +1,128 @@
+// The client's options and command words as its table reads them, and the
+// usage text the same table gives.
+#include "ClientOptions.h"
+#include "ClientExit.h"
+
+#include <AppDefs.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Parsed {
+    // The options point into the words.
+    std::vector<std::string> words;
+    int result;
+    client::Options options;
+    std::string output;
+    std::string errors;
+};
+
+Parsed Parse(const std::vector<std::string>& words) {
+    Parsed parsed;
+    parsed.words = words;
+    parsed.words.insert(parsed.words.begin(), "chaffwick-script");
+    std::vector<char*> argv;
+    for (std::string& word : parsed.words)
+        argv.push_back(word.data());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    parsed.result = client::ParseArguments(int(argv.size()), argv.data(), &parsed.options);
+    parsed.output = testing::internal::GetCapturedStdout();
+    parsed.errors = testing::internal::GetCapturedStderr();
+    return parsed;
+}
+
+TEST(ClientOptionsTest, ReadsTheOptionsThenTheCommand) {
+    const Parsed plain = Parse({"Flush"});
+    ASSERT_EQ(plain.result, client::kSucceeded) << plain.errors;
+    EXPECT_STREQ(plain.options.signature, g_CWKAppSignature);
+    EXPECT_EQ(plain.options.timeout, B_INFINITE_TIMEOUT);
+    EXPECT_EQ(plain.options.command, uint32(B_EXECUTE_PROPERTY));
+    EXPECT_STREQ(plain.options.property, "Flush");
+    EXPECT_EQ(plain.options.value, nullptr);
+    EXPECT_FALSE(plain.options.resultOnly);
+
+    const Parsed all = Parse({"--signature", "application/x-other", "--timeout", "0.5", "--result",
+                              "--file", "m.eml", "set", "EvaluateString"});
+    ASSERT_EQ(all.result, client::kSucceeded) << all.errors;
+    EXPECT_STREQ(all.options.signature, "application/x-other");
+    EXPECT_EQ(all.options.timeout, 500000);
+    EXPECT_TRUE(all.options.resultOnly);
+    EXPECT_EQ(all.options.source, client::ValueSource::File);
+    EXPECT_STREQ(all.options.valueFile, "m.eml");
+    EXPECT_EQ(all.options.command, uint32(B_SET_PROPERTY));
+    EXPECT_STREQ(all.options.property, "EvaluateString");
+
+    // After the word nothing is an option; before it, a single dash is an
+    // option only for a short name of the table.
+    const Parsed value = Parse({"--stdin", "get", "Spam", "--help"});
+    EXPECT_EQ(value.result, client::kUsageError);
+    EXPECT_NE(value.errors.find("cannot come from"), std::string::npos) << value.errors;
+    const Parsed dashValue = Parse({"set", "Spam", "-h"});
+    ASSERT_EQ(dashValue.result, client::kSucceeded) << dashValue.errors;
+    EXPECT_STREQ(dashValue.options.value, "-h");
+    const Parsed dashWord = Parse({"-x"});
+    ASSERT_EQ(dashWord.result, client::kSucceeded) << dashWord.errors;
+    EXPECT_STREQ(dashWord.options.property, "-x");
+
+    const Parsed quit = Parse({"QUIT"});
+    ASSERT_EQ(quit.result, client::kSucceeded);
+    EXPECT_TRUE(quit.options.quit);
+}
+
+TEST(ClientOptionsTest, RefusesIncompleteRepeatedAndUnknownOptions) {
+    const struct {
+        std::vector<std::string> words;
+        const char* errorText;
+    } cases[] = {
+        {{"--signature"}, "incomplete or repeated option --signature"},
+        {{"--timeout", "-1", "Flush"}, "time-out must be a positive"},
+        {{"--timeout", "1e10", "Flush"}, "time-out must be a positive"},
+        {{"--stdin", "--stdin", "set", "Spam"}, "repeated option --stdin"},
+        {{"--file", "a", "--file", "b", "set", "Spam"}, "repeated option --file"},
+        {{"--", "Flush"}, "unknown, incomplete or repeated option --\n"},
+        {{"--HELP"}, "unknown, incomplete or repeated option --HELP"},
+        {{"quit", "now"}, "quit takes no value"},
+    };
+    for (const auto& c : cases) {
+        const Parsed parsed = Parse(c.words);
+        EXPECT_EQ(parsed.result, client::kUsageError) << c.errorText;
+        EXPECT_EQ(parsed.errors.rfind("chaffwick-script: ", 0), 0u) << parsed.errors;
+        EXPECT_NE(parsed.errors.find(c.errorText), std::string::npos) << parsed.errors;
+        // The usage follows the problem.
+        EXPECT_NE(parsed.errors.find(client::UsageText()), std::string::npos) << parsed.errors;
+        EXPECT_EQ(parsed.output, "");
+    }
+}
+
+TEST(ClientOptionsTest, HelpAndVersionEndTheParsingWherever) {
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"--help"}, {"-h"}, {"--result", "-h", "--bogus"}}) {
+        const Parsed help = Parse(words);
+        EXPECT_EQ(help.result, client::kInformationShown);
+        EXPECT_EQ(help.output, client::UsageText());
+        EXPECT_EQ(help.errors, "");
+    }
+    const Parsed version = Parse({"--version", "Flush"});
+    EXPECT_EQ(version.result, client::kInformationShown);
+    EXPECT_EQ(version.output, "chaffwick-script " CHAFFWICK_REVISION "\n");
+}
+
+TEST(ClientOptionsTest, UsageNamesTheFormsEveryOptionAndTheExitStatuses) {
+    const std::string usage = client::UsageText();
+    EXPECT_EQ(usage.rfind("usage: chaffwick-script [OPTION]... WORD [PROPERTY] [VALUE]\n", 0), 0u);
+    for (const char* line :
+         {"\n  --signature SIG     the application", "\n  --timeout SECONDS   limit",
+          "\n  --result    ", "\n  --file PATH         send", "\n  --stdin     ",
+          "\n  --help, -h          print", "\n  --version           print",
+          "ChaffwickServer started without arguments lists",
+          "Exit status: 0 when the command succeeded, 1 when it failed, 2 for a usage\n"
+          "error, 3 when no application answered.\n"})
+        EXPECT_NE(usage.find(line), std::string::npos) << line;
+}
+
+} // namespace

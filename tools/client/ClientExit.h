@@ -1,0 +1,17 @@
+// The client's exit statuses and its one-line complaints on the standard
+// error stream, which every part of the client shares.
+#pragma once
+
+#include <string>
+
+namespace client {
+
+inline constexpr const char* kProgramName = "chaffwick-script";
+
+enum ExitCode { kSucceeded = 0, kFailed = 1, kUsageError = 2, kNoAnswer = 3 };
+
+// Prints "chaffwick-script: PROBLEM" and returns kUsageError: for a value
+// that cannot be sent, where the usage would not help.
+int InputError(const std::string& problem);
+
+} // namespace client

@@ -1,0 +1,206 @@
+// The client's options as one table: each row's names, its argument, its
+// line of the usage text and what it does.
+#include "ClientOptions.h"
+
+#include "ArgumentConversion.h"
+#include "ClientExit.h"
+#include "PropertyTable.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <optional>
+
+namespace client {
+
+namespace {
+
+struct OptionRow {
+    const char* name;      // "--signature"
+    const char* shortName; // "-h"; null for none
+    const char* argument;  // what the option takes, "SIG"; null for nothing
+    const char* help;
+    // kSucceeded, kInformationShown or kUsageError (already reported).
+    int (*apply)(const char* argument, Options* options);
+};
+
+int OptionError(const char* option) {
+    return UsageError(std::string("unknown, incomplete or repeated option ") + option);
+}
+
+std::optional<bigtime_t> ParseTimeout(const char* text) {
+    char* end = nullptr;
+    errno = 0;
+    const double seconds = strtod(text, &end);
+    if (end == text || *end != 0 || errno != 0 || !std::isfinite(seconds) || seconds <= 0 ||
+        seconds > 1e9)
+        return std::nullopt;
+    return std::max(bigtime_t(seconds * 1e6), bigtime_t(1));
+}
+
+int ApplySignature(const char* argument, Options* options) {
+    options->signature = argument;
+    return kSucceeded;
+}
+
+int ApplyTimeout(const char* argument, Options* options) {
+    const std::optional<bigtime_t> timeout = ParseTimeout(argument);
+    if (!timeout)
+        return UsageError("the time-out must be a positive number of seconds");
+    options->timeout = *timeout;
+    return kSucceeded;
+}
+
+int ApplyResult(const char*, Options* options) {
+    options->resultOnly = true;
+    return kSucceeded;
+}
+
+int ApplyFile(const char* argument, Options* options) {
+    if (options->source != ValueSource::Arguments)
+        return OptionError("--file");
+    options->source = ValueSource::File;
+    options->valueFile = argument;
+    return kSucceeded;
+}
+
+int ApplyStandardInput(const char*, Options* options) {
+    if (options->source != ValueSource::Arguments)
+        return OptionError("--stdin");
+    options->source = ValueSource::StandardInput;
+    return kSucceeded;
+}
+
+int ShowHelp(const char*, Options*) {
+    std::cout << UsageText();
+    return kInformationShown;
+}
+
+int ShowVersion(const char*, Options*) {
+    std::cout << kProgramName << " " CHAFFWICK_REVISION "\n";
+    return kInformationShown;
+}
+
+constexpr OptionRow kOptions[] = {
+    {"--signature", nullptr, "SIG", "the application to send to (default: ChaffwickServer)",
+     ApplySignature},
+    {"--timeout", nullptr, "SECONDS", "limit the wait for delivery and reply (default: none)",
+     ApplyTimeout},
+    {"--result", nullptr, nullptr, "print only the result of a successful command", ApplyResult},
+    {"--file", nullptr, "PATH", "send the bytes of this file as the string VALUE", ApplyFile},
+    {"--stdin", nullptr, nullptr, "send the standard input's bytes as the string VALUE",
+     ApplyStandardInput},
+    {"--help", "-h", nullptr, "print this help and exit", ShowHelp},
+    {"--version", nullptr, nullptr, "print the version and exit", ShowVersion},
+};
+
+const OptionRow* FindOption(const char* typed) {
+    for (const OptionRow& row : kOptions) {
+        if (strcmp(typed, row.name) == 0 || (row.shortName && strcmp(typed, row.shortName) == 0))
+            return &row;
+    }
+    return nullptr;
+}
+
+// Every word beginning with "--" is taken as an option, and of the words
+// with one dash only the short names of the table.
+bool IsOption(const char* typed) {
+    return strncmp(typed, "--", 2) == 0 || FindOption(typed) != nullptr;
+}
+
+// "  --file PATH" or "  --help, -h".
+std::string OptionNames(const OptionRow& row) {
+    std::string names = std::string("  ") + row.name;
+    if (row.argument != nullptr)
+        names += std::string(" ") + row.argument;
+    if (row.shortName != nullptr)
+        names += std::string(", ") + row.shortName;
+    return names;
+}
+
+std::string OptionLines() {
+    constexpr size_t kHelpColumn = 22;
+    std::string lines;
+    for (const OptionRow& row : kOptions) {
+        const std::string names = OptionNames(row);
+        lines += names + std::string(std::max(kHelpColumn, names.size() + 2) - names.size(), ' ') +
+                 row.help + "\n";
+    }
+    return lines;
+}
+
+// The command word, its property and the value, with what they must agree on.
+int ParseCommand(int argc, char** argv, int i, Options* options) {
+    if (i >= argc)
+        return UsageError("a command word is needed");
+    const char* word = argv[i++];
+    options->quit = IsQuitWord(word);
+    options->property = word;
+    options->command = CommandForWord(word);
+    if (options->command != B_EXECUTE_PROPERTY) {
+        if (i >= argc)
+            return UsageError(std::string("the word ") + word + " needs a property");
+        options->property = argv[i++];
+    }
+    if (i < argc)
+        options->value = argv[i++];
+    if (i < argc)
+        return UsageError("only one value can be sent");
+    if (options->quit && (options->value != nullptr || options->source != ValueSource::Arguments))
+        return UsageError("quit takes no value");
+    if (options->value != nullptr && options->source != ValueSource::Arguments)
+        return UsageError("a value cannot come from the arguments and from --file or --stdin");
+    if (options->command == B_SET_PROPERTY && options->value == nullptr &&
+        options->source == ValueSource::Arguments)
+        return UsageError("set needs a value");
+    return kSucceeded;
+}
+
+} // namespace
+
+std::string UsageText() {
+    return std::string(
+               "usage: chaffwick-script [OPTION]... WORD [PROPERTY] [VALUE]\n"
+               "       chaffwick-script --help | -h | --version\n"
+               "\n"
+               "Sends one scripting command to a running application, waits for its reply\n"
+               "and prints it as the server's own command line does.\n"
+               "\n"
+               "WORD is set, get, count, create or delete, followed by a PROPERTY; any other\n"
+               "word is a property to execute, and quit asks the application to quit.  VALUE\n"
+               "becomes a bool (yes, true, no, false), a 32-bit integer or a string, as on\n"
+               "the server's command line.  ChaffwickServer started without arguments lists\n"
+               "its commands and properties (and opens its window).  When ChaffwickServer\n"
+               "does not know a command, the nearest one it knows, if any is close, follows\n"
+               "its refusal.\n"
+               "\n"
+               "Options (before WORD):\n") +
+           OptionLines() +
+           "\n"
+           "Exit status: 0 when the command succeeded, 1 when it failed, 2 for a usage\n"
+           "error, 3 when no application answered.\n";
+}
+
+int UsageError(const std::string& problem) {
+    InputError(problem);
+    std::cerr << UsageText();
+    return kUsageError;
+}
+
+int ParseArguments(int argc, char** argv, Options* options) {
+    int i = 1;
+    for (; i < argc && IsOption(argv[i]); i++) {
+        const OptionRow* row = FindOption(argv[i]);
+        if (row == nullptr || (row->argument != nullptr && i + 1 >= argc))
+            return OptionError(argv[i]);
+        const int result = row->apply(row->argument != nullptr ? argv[++i] : nullptr, options);
+        if (result != kSucceeded)
+            return result;
+    }
+    return ParseCommand(argc, argv, i, options);
+}
+
+} // namespace client

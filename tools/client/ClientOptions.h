@@ -1,0 +1,46 @@
+// What the client was asked to do: its options, read from one table that
+// also gives the usage text, then the command word, property and value.
+// Nothing after the command word is an option, so that a value may begin
+// with "--".
+#pragma once
+
+#include "ServerSignature.h"
+
+#include <AppDefs.h>
+#include <SupportDefs.h>
+
+#include <string>
+
+namespace client {
+
+enum class ValueSource { Arguments, File, StandardInput };
+
+struct Options {
+    const char* signature = g_CWKAppSignature;
+    bigtime_t timeout = B_INFINITE_TIMEOUT;
+    bool resultOnly = false;
+    ValueSource source = ValueSource::Arguments;
+    const char* valueFile = nullptr;
+    uint32 command = B_EXECUTE_PROPERTY;
+    bool quit = false;
+    const char* property = nullptr;
+    const char* value = nullptr; // from the arguments
+};
+
+// Not an exit status: ParseArguments printed the help or the version on the
+// standard output, and the program ends successfully.
+inline constexpr int kInformationShown = -1;
+
+// kSucceeded with the options filled in, kInformationShown, or kUsageError
+// after the problem and the usage went to the standard error stream.
+int ParseArguments(int argc, char** argv, Options* options);
+
+// The whole usage text: the forms, every option, the exit statuses and
+// where the server's own commands are listed.
+std::string UsageText();
+
+// Prints "chaffwick-script: PROBLEM" and the usage on the standard error
+// stream; returns kUsageError.
+int UsageError(const std::string& problem);
+
+} // namespace client

@@ -1,0 +1,15 @@
+// The reply printed as the server's own command line prints it, or, for a
+// command the application did not take at all, why; then, when the
+// application is ChaffwickServer, the nearest command it knows.
+#pragma once
+
+#include "ClientOptions.h"
+
+#include <Message.h>
+
+namespace client {
+
+// kSucceeded when the command succeeded, else kFailed.
+int ShowReply(const Options& options, BMessage* reply);
+
+} // namespace client

@@ -1,0 +1,50 @@
+// Reading a command's value from a file or the standard input.
+#include "ValueInput.h"
+
+#include "ClientExit.h"
+
+#include <FrameReader.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace client {
+
+namespace {
+
+// Reads the whole stream; refuses more than one message may carry between
+// applications.
+int ReadValue(FILE* stream, const char* name, std::string* value) {
+    char buffer[65536];
+    size_t got = 0;
+    while ((got = fread(buffer, 1, sizeof(buffer), stream)) > 0) {
+        value->append(buffer, got);
+        if (value->size() > BPrivate::kMaxMessageText)
+            return InputError(std::string(name) + " is too large to send");
+    }
+    if (ferror(stream))
+        return InputError(std::string("cannot read ") + name + ": " + strerror(errno));
+    // A string value ends at its first NUL byte, so one inside would cut
+    // the text short without a word.
+    const size_t nul = value->find('\0');
+    if (nul != std::string::npos)
+        return InputError(std::string(name) + " holds a NUL byte (at offset " +
+                          std::to_string(nul) + "), which a string value cannot carry");
+    return kSucceeded;
+}
+
+} // namespace
+
+int ReadValueSource(const Options& options, std::string* value) {
+    if (options.source == ValueSource::StandardInput)
+        return ReadValue(stdin, "the standard input", value);
+    FILE* file = fopen(options.valueFile, "rb");
+    if (file == nullptr)
+        return InputError(std::string("cannot open ") + options.valueFile + ": " + strerror(errno));
+    const int result = ReadValue(file, options.valueFile, value);
+    fclose(file);
+    return result;
+}
+
+} // namespace client
