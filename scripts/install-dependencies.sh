@@ -15,7 +15,8 @@ set -euo pipefail
 # end-to-end tests send through msmtp, a real mail transfer agent in sendmail
 # mode, to an SMTP sink written in Python. The benchmarks run bogofilter
 # beside Chaffwick and time programs with hyperfine and GNU time (peak
-# memory).
+# memory). procmail and maildrop are the delivery agents that the filter's
+# end-to-end tests and benchmark deliver through.
 packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config clang-format git
     googletest libgtest-dev libgmock-dev libbenchmark-dev libgmime-3.0-dev
@@ -25,6 +26,7 @@ packages=(
     hyperfine time
     qt6-base-dev qt6-qpa-plugins fonts-dejavu-core xvfb xauth xdotool imagemagick
     msmtp python3
+    procmail maildrop
 )
 
 missing=()
