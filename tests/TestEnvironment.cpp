@@ -15,8 +15,9 @@ TemporaryHome::TemporaryHome() {
     m_Root = MakeTemporaryDirectory("chaffwick-test");
     if (m_Root.empty())
         throw std::runtime_error("mkdtemp failed");
-    const std::string values[5] = {m_Root, ConfigDir(), DataDir(), m_Root + "/cache", RuntimeDir()};
-    for (int i = 0; i < 5; i++) {
+    const std::string values[kHomeVariableCount] = {
+        m_Root, ConfigDir(), DataDir(), m_Root + "/cache", StateDir(), RuntimeDir()};
+    for (int i = 0; i < kHomeVariableCount; i++) {
         const char* old = getenv(g_HomeVariables[i]);
         m_WasSet[i] = old != nullptr;
         if (old != nullptr)
@@ -29,7 +30,7 @@ TemporaryHome::TemporaryHome() {
 }
 
 TemporaryHome::~TemporaryHome() {
-    for (int i = 0; i < 5; i++) {
+    for (int i = 0; i < kHomeVariableCount; i++) {
         if (m_WasSet[i])
             setenv(g_HomeVariables[i], m_Saved[i].c_str(), 1);
         else

@@ -2,6 +2,8 @@
 // as every XDG directory, and small file utilities.
 #pragma once
 
+#include "TemporaryDirectory.h"
+
 #include <optional>
 #include <string>
 
@@ -9,8 +11,8 @@ namespace testing_support {
 
 // A fresh directory under the system's temporary directory, removed with all
 // its content when the object goes. While it lives, HOME, XDG_CONFIG_HOME,
-// XDG_DATA_HOME, XDG_CACHE_HOME and XDG_RUNTIME_DIR point into it (their
-// previous values come back afterwards).
+// XDG_DATA_HOME, XDG_CACHE_HOME, XDG_STATE_HOME and XDG_RUNTIME_DIR point
+// into it (their previous values come back afterwards).
 class TemporaryHome {
 public:
     TemporaryHome();
@@ -22,12 +24,13 @@ public:
     std::string Path(const std::string& relative) const { return m_Root + "/" + relative; }
     std::string ConfigDir() const { return m_Root + "/config"; }
     std::string DataDir() const { return m_Root + "/data"; }
+    std::string StateDir() const { return m_Root + "/state"; }
     std::string RuntimeDir() const { return m_Root + "/runtime"; }
 
 private:
     std::string m_Root;
-    std::string m_Saved[5];
-    bool m_WasSet[5] = {};
+    std::string m_Saved[kHomeVariableCount];
+    bool m_WasSet[kHomeVariableCount] = {};
 };
 
 // Sets one environment variable (or unsets it, for std::nullopt) for its

@@ -57,6 +57,10 @@ status_t DirectoryPath(directory_which which, std::string* result) {
         return XdgDirectory("XDG_CONFIG_HOME", "/.config", result);
     case B_USER_DATA_DIRECTORY:
         return XdgDirectory("XDG_DATA_HOME", "/.local/share", result);
+    case B_USER_CACHE_DIRECTORY:
+        return XdgDirectory("XDG_CACHE_HOME", "/.cache", result);
+    case B_USER_STATE_DIRECTORY:
+        return XdgDirectory("XDG_STATE_HOME", "/.local/state", result);
     case B_SYSTEM_TEMP_DIRECTORY:
         return TempDirectory(result);
     }

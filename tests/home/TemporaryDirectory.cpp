@@ -6,8 +6,9 @@
 
 namespace testing_support {
 
-const char* const g_HomeVariables[5] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
-                                        "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"};
+const char* const g_HomeVariables[kHomeVariableCount] = {"HOME",           "XDG_CONFIG_HOME",
+                                                         "XDG_DATA_HOME",  "XDG_CACHE_HOME",
+                                                         "XDG_STATE_HOME", "XDG_RUNTIME_DIR"};
 
 std::string MakeTemporaryDirectory(const char* prefix) {
     std::error_code error;

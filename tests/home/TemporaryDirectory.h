@@ -9,8 +9,9 @@
 namespace testing_support {
 
 // The variables that point a program at its home: HOME and the XDG
-// configuration, data, cache and runtime directories.
-extern const char* const g_HomeVariables[5];
+// configuration, data, cache, state and runtime directories.
+inline constexpr int kHomeVariableCount = 6;
+extern const char* const g_HomeVariables[kHomeVariableCount];
 
 // Makes a fresh directory named PREFIX-XXXXXX under the system's temporary
 // directory. Returns its path, or an empty string (errno set) when it cannot

@@ -50,6 +50,10 @@ TEST_F(FindDirectoryTest, DirectoriesComeFromTheEnvironmentWithTheXdgDefaults) {
         {"data unset", B_USER_DATA_DIRECTORY, "XDG_DATA_HOME", std::nullopt,
          home + "/.local/share"},
         {"data relative", B_USER_DATA_DIRECTORY, "XDG_DATA_HOME", "data", home + "/.local/share"},
+        {"cache set", B_USER_CACHE_DIRECTORY, "XDG_CACHE_HOME", "/var/cache/u", "/var/cache/u"},
+        {"cache unset", B_USER_CACHE_DIRECTORY, "XDG_CACHE_HOME", std::nullopt, home + "/.cache"},
+        {"state set", B_USER_STATE_DIRECTORY, "XDG_STATE_HOME", "/srv/state", "/srv/state"},
+        {"state relative", B_USER_STATE_DIRECTORY, "XDG_STATE_HOME", "st", home + "/.local/state"},
         {"temp set", B_SYSTEM_TEMP_DIRECTORY, "TMPDIR", "/var/tmp", "/var/tmp"},
         {"temp unset", B_SYSTEM_TEMP_DIRECTORY, "TMPDIR", std::nullopt, "/tmp"},
     };
