@@ -21,8 +21,6 @@
 #include <new>
 #include <strings.h>
 
-const char* const g_AttributeNameClassification = "MAIL:classification";
-
 namespace {
 
 constexpr size_t kClassificationBufferSize = 256;

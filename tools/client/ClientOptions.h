@@ -10,10 +10,14 @@
 #include <SupportDefs.h>
 
 #include <string>
+#include <vector>
 
 namespace client {
 
 enum class ValueSource { Arguments, File, StandardInput };
+
+// A scripting command of the server, or one of the client's own verbs.
+enum class Verb { Command, Train, Score };
 
 struct Options {
     const char* signature = g_CWKAppSignature;
@@ -25,6 +29,12 @@ struct Options {
     bool quit = false;
     const char* property = nullptr;
     const char* value = nullptr; // from the arguments
+    Verb verb = Verb::Command;
+    // train and score:
+    bool spam = false; // train spam, else genuine
+    bool recursive = false;
+    bool mbox = false;
+    std::vector<const char*> paths; // none: the standard input
 };
 
 // Not an exit status: ParseArguments printed the help or the version on the
