@@ -46,20 +46,25 @@ void Sha256::Compress(const uint8_t* block) {
                             (schedule[i - 2] >> 10);
         schedule[i] = schedule[i - 16] + s0 + schedule[i - 7] + s1;
     }
-    std::array<uint32_t, 8> v = m_State;
+    uint32_t a = m_State[0], b = m_State[1], c = m_State[2], d = m_State[3];
+    uint32_t e = m_State[4], f = m_State[5], g = m_State[6], h = m_State[7];
     for (int i = 0; i < 64; i++) {
-        const uint32_t s1 = RotateRight(v[4], 6) ^ RotateRight(v[4], 11) ^ RotateRight(v[4], 25);
-        const uint32_t choice = (v[4] & v[5]) ^ (~v[4] & v[6]);
-        const uint32_t t1 = v[7] + s1 + choice + kRoundConstants[i] + schedule[i];
-        const uint32_t s0 = RotateRight(v[0], 2) ^ RotateRight(v[0], 13) ^ RotateRight(v[0], 22);
-        const uint32_t majority = (v[0] & v[1]) ^ (v[0] & v[2]) ^ (v[1] & v[2]);
-        for (int j = 7; j > 0; j--)
-            v[j] = v[j - 1];
-        v[4] += t1;
-        v[0] = t1 + s0 + majority;
+        const uint32_t s1 = RotateRight(e, 6) ^ RotateRight(e, 11) ^ RotateRight(e, 25);
+        const uint32_t t1 = h + s1 + ((e & f) ^ (~e & g)) + kRoundConstants[i] + schedule[i];
+        const uint32_t s0 = RotateRight(a, 2) ^ RotateRight(a, 13) ^ RotateRight(a, 22);
+        const uint32_t t2 = s0 + ((a & b) ^ (a & c) ^ (b & c));
+        h = g;
+        g = f;
+        f = e;
+        e = d + t1;
+        d = c;
+        c = b;
+        b = a;
+        a = t1 + t2;
     }
+    const uint32_t words[8] = {a, b, c, d, e, f, g, h};
     for (int i = 0; i < 8; i++)
-        m_State[i] += v[i];
+        m_State[i] += words[i];
 }
 
 void Sha256::Update(std::string_view bytes) {
