@@ -104,11 +104,15 @@ TEST_F(TrainScoreTest, AMessageFromTheInputIsRememberedAndMovedWhenTrainedTheOth
         testing_support::ReadWholeFile(m_Home.StateDir() + "/chaffwick/trained-messages");
     EXPECT_EQ(std::count(memory.begin(), memory.end(), '\n'), 2);
 
-    // With IgnorePreviousClassification the server counts it again.
+    // With IgnorePreviousClassification the server counts it again, either
+    // way, and moves nothing.
     ASSERT_EQ(RunClient({"set", "IgnorePreviousClassification", "true"}).exitCode, 0);
     const Run again = RunClient({"train", "genuine"}, "", mail);
     EXPECT_EQ(again.output, "trained\t-\n");
+    const Run spamAgain = RunClient({"train", "spam"}, "", mail);
+    EXPECT_EQ(spamAgain.output, "trained\t-\n");
     EXPECT_EQ(Count("Genuine"), 2);
+    EXPECT_EQ(Count("Spam"), 1);
 }
 
 TEST_F(TrainScoreTest, AMaildirIsTrainedInOneCallAndSkippedTheSecondTime) {

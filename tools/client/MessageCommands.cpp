@@ -104,12 +104,16 @@ MessageOutcome ScoreText(const Options& options, std::string_view text) {
     return ScoreFile(options, spool.Path());
 }
 
-bool AskDatabaseFile(const Options& options, std::string* path, MessageOutcome* failure) {
-    BMessage command = Command(B_GET_PROPERTY, PN_DATABASE_FILE);
-    BMessage reply;
-    if (!Exchange(options, &command, &reply, failure))
+bool AskTrainingSettings(const Options& options, TrainingSettings* settings,
+                         MessageOutcome* failure) {
+    BMessage database = Command(B_GET_PROPERTY, PN_DATABASE_FILE);
+    BMessage ignoring = Command(B_GET_PROPERTY, PN_IGNORE_PREVIOUS_CLASSIFICATION);
+    BMessage databaseReply, ignoringReply;
+    if (!Exchange(options, &database, &databaseReply, failure) ||
+        !Exchange(options, &ignoring, &ignoringReply, failure))
         return false;
-    *path = reply.GetString(g_ResultName, "");
+    settings->databaseFile = databaseReply.GetString(g_ResultName, "");
+    settings->ignorePreviousClassification = ignoringReply.GetBool(g_ResultName, false);
     return true;
 }
 

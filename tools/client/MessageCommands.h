@@ -26,8 +26,14 @@ MessageOutcome ScoreFile(const Options& options, const std::string& path);
 // cannot carry it (a NUL byte, too large), from a spool file.
 MessageOutcome ScoreText(const Options& options, std::string_view text);
 
-// The path of the server's database file; false with the outcome that
-// every message of the run gets when it cannot be had.
-bool AskDatabaseFile(const Options& options, std::string* path, MessageOutcome* failure);
+// What training from the memory needs of the server: the path of its
+// database file, and whether it counts classified files again. False with
+// the outcome that every message of the run gets when it cannot be had.
+struct TrainingSettings {
+    std::string databaseFile;
+    bool ignorePreviousClassification = false;
+};
+bool AskTrainingSettings(const Options& options, TrainingSettings* settings,
+                         MessageOutcome* failure);
 
 } // namespace client

@@ -38,16 +38,17 @@ status_t MarkClassified(const std::string& path, bool spam) {
 } // namespace
 
 std::optional<MessageOutcome> TextTraining::Start() {
-    std::string database;
+    TrainingSettings settings;
     MessageOutcome failure;
-    if (!AskDatabaseFile(m_Options, &database, &failure))
+    if (!AskTrainingSettings(m_Options, &settings, &failure))
         return failure;
+    m_CountingAgain = settings.ignorePreviousClassification;
     std::string path;
     status_t status = TrainingMemory::DefaultPath(&path);
     if (status != B_OK)
         return Failure("cannot make the folder of the training memory " + path, status);
     m_Memory.emplace(path);
-    status = m_Memory->Load(database);
+    status = m_Memory->Load(settings.databaseFile);
     if (status != B_OK)
         return Failure("cannot read the training memory " + path, status);
     return std::nullopt;
@@ -77,7 +78,7 @@ MessageOutcome TextTraining::TrainRemembered(std::string_view text, bool spam) {
         outcome.detail = std::string("already trained as ") + ClassWord(spam);
     if (outcome.result != Result::Trained)
         return outcome;
-    if (previous && *previous != spam)
+    if (previous && *previous != spam && !m_CountingAgain)
         outcome.detail = std::string("moved from ") + ClassWord(*previous);
     status = m_Memory->Remember(digest, spam);
     if (status != B_OK)

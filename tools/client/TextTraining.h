@@ -19,8 +19,9 @@ class TextTraining {
 public:
     explicit TextTraining(const Options& options) : m_Options(options) {}
 
-    // The first message asks the server for its database and reads the
-    // memory; when that fails, every message gets that outcome.
+    // The first message asks the server for its database and its
+    // IgnorePreviousClassification and reads the memory; when that fails,
+    // every message gets that outcome.
     MessageOutcome Train(std::string_view text, bool spam);
 
 private:
@@ -31,6 +32,7 @@ private:
     bool m_Started = false;
     std::optional<MessageOutcome> m_StartFailure;
     std::optional<TrainingMemory> m_Memory;
+    bool m_CountingAgain = false; // the server ignores earlier classes
 };
 
 // Trains one message's text as spam or genuine with the memory.
