@@ -100,7 +100,7 @@ MessageOutcome ScoreText(const Options& options, std::string_view text) {
     MessageSpool spool;
     const status_t status = spool.Write(text);
     if (status != B_OK)
-        return Failure(std::string("cannot spool the message (") + StatusText(status) + ")");
+        return MessageOutcome::Failure("cannot spool the message", status);
     return ScoreFile(options, spool.Path());
 }
 

@@ -1,6 +1,8 @@
 // What became of one message of a train or score command.
 #pragma once
 
+#include <Errors.h>
+
 #include <string>
 #include <utility>
 
@@ -17,6 +19,11 @@ struct MessageOutcome {
     MessageOutcome() = default;
     MessageOutcome(Result result, std::string detail = {})
         : result(result), detail(std::move(detail)) {}
+
+    // A failure: what could not be done, and the status's text.
+    static MessageOutcome Failure(const std::string& what, status_t status) {
+        return {Result::Failed, what + " (" + StatusText(status) + ")"};
+    }
 
     Result result = Result::Failed;
     // Why it failed or was skipped, or how a training moved a message.

@@ -23,10 +23,6 @@ using Result = MessageOutcome::Result;
 
 constexpr const char* kStandardInputName = "-";
 
-MessageOutcome Failure(const std::string& what, status_t status) {
-    return {Result::Failed, what + " (" + StatusText(status) + ")"};
-}
-
 MessageOutcome TooLarge() {
     return {Result::Failed, "the message is larger than 256 MiB"};
 }
@@ -73,7 +69,8 @@ bool Runner::StandardInput() {
         text.append(buffer, got);
     }
     if (ferror(stdin))
-        return Take(kStandardInputName, Failure("cannot read it", StatusFromErrno()));
+        return Take(kStandardInputName,
+                    MessageOutcome::Failure("cannot read it", StatusFromErrno()));
     return Take(kStandardInputName, m_Work.text(text));
 }
 
@@ -89,7 +86,7 @@ bool Runner::Mbox(FILE* stream, const std::string& name) {
             return Take(name, {Result::Failed, "not an mbox file: it does not begin with a "
                                                "\"From \" line"});
         if (status != B_OK)
-            return Take(name, Failure("cannot read it", status));
+            return Take(name, MessageOutcome::Failure("cannot read it", status));
         const std::string messageName = name + ":" + std::to_string(message.offset);
         if (!Take(messageName, message.tooLarge ? TooLarge() : m_Work.text(message.text)))
             return false;
@@ -100,7 +97,7 @@ bool Runner::Mbox(FILE* stream, const std::string& name) {
 
 bool Runner::Walked(const WalkedPath& walked) {
     if (walked.status != B_OK)
-        return Take(walked.path, Failure("cannot read the folder", walked.status));
+        return Take(walked.path, MessageOutcome::Failure("cannot read the folder", walked.status));
     if (!m_Options.mbox) {
         const bool going = Take(
             walked.path, m_Work.file(AbsolutePathName(walked.path.c_str(), m_Directory.c_str())));
@@ -109,7 +106,7 @@ bool Runner::Walked(const WalkedPath& walked) {
     }
     FILE* stream = fopen(walked.path.c_str(), "rb");
     if (stream == nullptr)
-        return Take(walked.path, Failure("cannot open it", StatusFromErrno()));
+        return Take(walked.path, MessageOutcome::Failure("cannot open it", StatusFromErrno()));
     const bool going = Mbox(stream, walked.path);
     fclose(stream);
     return going;

@@ -19,10 +19,6 @@ namespace {
 
 using Result = MessageOutcome::Result;
 
-MessageOutcome Failure(const std::string& what, status_t status) {
-    return {Result::Failed, what + " (" + StatusText(status) + ")"};
-}
-
 // The classification attribute as training writes it: the class text and
 // its NUL.
 status_t MarkClassified(const std::string& path, bool spam) {
@@ -46,11 +42,12 @@ std::optional<MessageOutcome> TextTraining::Start() {
     std::string path;
     status_t status = TrainingMemory::DefaultPath(&path);
     if (status != B_OK)
-        return Failure("cannot make the folder of the training memory " + path, status);
+        return MessageOutcome::Failure("cannot make the folder of the training memory " + path,
+                                       status);
     m_Memory.emplace(path);
     status = m_Memory->Load(settings.databaseFile);
     if (status != B_OK)
-        return Failure("cannot read the training memory " + path, status);
+        return MessageOutcome::Failure("cannot read the training memory " + path, status);
     return std::nullopt;
 }
 
@@ -70,9 +67,10 @@ MessageOutcome TextTraining::TrainRemembered(std::string_view text, bool spam) {
     MessageSpool spool;
     status_t status = spool.Write(text);
     if (status != B_OK)
-        return Failure("cannot spool the message", status);
+        return MessageOutcome::Failure("cannot spool the message", status);
     if (previous && (status = MarkClassified(spool.Path(), *previous)) != B_OK)
-        return Failure("cannot mark the spooled message with its earlier class", status);
+        return MessageOutcome::Failure("cannot mark the spooled message with its earlier class",
+                                       status);
     MessageOutcome outcome = TrainFile(m_Options, spool.Path(), spam);
     if (outcome.result == Result::Skipped)
         outcome.detail = std::string("already trained as ") + ClassWord(spam);
@@ -82,7 +80,7 @@ MessageOutcome TextTraining::TrainRemembered(std::string_view text, bool spam) {
         outcome.detail = std::string("moved from ") + ClassWord(*previous);
     status = m_Memory->Remember(digest, spam);
     if (status != B_OK)
-        return Failure("trained, but the training memory cannot keep it", status);
+        return MessageOutcome::Failure("trained, but the training memory cannot keep it", status);
     return outcome;
 }
 
