@@ -15,7 +15,8 @@ namespace {
 
 TEST(MessageSpoolTest, HoldsTheBytesPrivatelyUntilItGoes) {
     testing_support::TemporaryHome home;
-    const std::string bytes("From: a@b\r\n\r\nbody\0with a NUL\xff", 31);
+    static const char kBytes[] = "From: a@b\r\n\r\nbody\0with a NUL\xff";
+    const std::string bytes(kBytes, sizeof kBytes - 1);
     std::string path;
     {
         client::MessageSpool spool;
