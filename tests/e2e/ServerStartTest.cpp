@@ -48,6 +48,11 @@ mode_t ModeOf(const std::string& path) {
     return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
+// The server as the client finds it beside itself.
+std::string Program() {
+    return std::filesystem::canonical(CHAFFWICK_SERVER_PATH).string();
+}
+
 } // namespace
 
 class ServerStartEndToEndTest : public CommandLineEndToEndTest {
@@ -93,7 +98,7 @@ protected:
     // The running copies of this build's ChaffwickServer with this test's
     // home; a copy that has ended but is not reaped has no executable.
     std::vector<pid_t> Servers() const {
-        const std::string program = std::filesystem::canonical(CHAFFWICK_SERVER_PATH).string();
+        const std::string program = Program();
         const std::string home = std::string("HOME=") + m_Home.Root() + '\0';
         std::vector<pid_t> servers;
         for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
@@ -150,11 +155,7 @@ TEST_F(ServerStartEndToEndTest, ClientStartsAQuietDetachedServerUnderAClearedEnv
     EXPECT_EQ(ModeOf(LogFile()), 0600u);
     EXPECT_EQ(ModeOf(m_Home.Path(".local/state/chaffwick")), 0700u);
     const std::string log = testing_support::ReadWholeFile(LogFile());
-    EXPECT_EQ(log.rfind("chaffwick-script: starting " +
-                            std::filesystem::canonical(CHAFFWICK_SERVER_PATH).string() + " at ",
-                        0),
-              0u)
-        << log;
+    EXPECT_EQ(log.rfind("chaffwick-script: starting " + Program() + " at ", 0), 0u) << log;
     EXPECT_EQ(log.find(kUsageBanner), std::string::npos) << log;
 
     // The next client finds it running; a signal saves and ends it.
@@ -210,14 +211,13 @@ TEST_F(ServerStartEndToEndTest, AServerThatCannotStartIsReportedSoon) {
         {"server ends at its start",
          {"--start-server", "Flush"},
          deep,
-         "chaffwick-script: cannot start ChaffwickServer: it ended with exit status 1; see " +
-             LogFile() + "\n"},
+         "chaffwick-script: cannot start ChaffwickServer: " + Program() +
+             " ended with exit status 1; see " + LogFile() + "\n"},
         {"no answer in time",
          {"--timeout", "0.001", "--start-server", "Flush"},
          "",
-         "chaffwick-script: cannot start ChaffwickServer: it did not answer within 0.001 "
-         "seconds; see " +
-             LogFile() + "\n"},
+         "chaffwick-script: cannot start ChaffwickServer: " + Program() +
+             " did not answer within 0.001 seconds; see " + LogFile() + "\n"},
     };
     for (const auto& c : cases) {
         const auto started = std::chrono::steady_clock::now();
@@ -265,8 +265,5 @@ TEST(ServiceUnitTest, SystemdAcceptsTheUserUnit) {
     for (const char* line : {"\nType=simple\n", "\nEnvironment=CHAFFWICK_QUIET=1\n",
                              "\nRestart=on-failure\n", "\nWantedBy=default.target\n"})
         EXPECT_NE(unit.find(line), std::string::npos) << line;
-    EXPECT_NE(unit.find("\nExecStart=" +
-                        std::filesystem::canonical(CHAFFWICK_SERVER_PATH).string() + "\n"),
-              std::string::npos)
-        << unit;
+    EXPECT_NE(unit.find("\nExecStart=" + Program() + "\n"), std::string::npos) << unit;
 }

@@ -34,8 +34,8 @@ namespace client {
 namespace {
 
 constexpr bigtime_t kStartTimeout = 10000000;
-constexpr bigtime_t kFirstPollDelay = 2000;
-constexpr bigtime_t kLongestPollDelay = 100000;
+constexpr bigtime_t kFirstPollDelay = 1000;
+constexpr bigtime_t kLongestPollDelay = 10000;
 constexpr const char* kQuietVariable = "CHAFFWICK_QUIET=1";
 
 int StartFailure(const std::string& problem) {
@@ -142,14 +142,14 @@ std::string EndOf(pid_t pid) {
     if (ended == 0)
         return std::string();
     if (ended != pid)
-        return "it ended";
+        return "ended";
     if (WIFEXITED(status))
-        return "it ended with exit status " + std::to_string(WEXITSTATUS(status));
-    return "it was killed by signal " + std::to_string(WTERMSIG(status));
+        return "ended with exit status " + std::to_string(WEXITSTATUS(status));
+    return "was killed by signal " + std::to_string(WTERMSIG(status));
 }
 
-int WaitForAnswer(pid_t pid, bigtime_t timeout, const std::string& logPath,
-                  BMessenger* application) {
+int WaitForAnswer(const std::string& program, pid_t pid, bigtime_t timeout,
+                  const std::string& logPath, BMessenger* application) {
     const bigtime_t giveUp = system_time() + timeout;
     for (bigtime_t delay = kFirstPollDelay;; delay = std::min(delay * 2, kLongestPollDelay)) {
         if (Reach(application))
@@ -157,10 +157,11 @@ int WaitForAnswer(pid_t pid, bigtime_t timeout, const std::string& logPath,
         const std::string end = EndOf(pid);
         // A server that ended may have handed over to one started meanwhile.
         if (!end.empty())
-            return Reach(application) ? kSucceeded : StartFailure(end + "; see " + logPath);
+            return Reach(application) ? kSucceeded
+                                      : StartFailure(program + " " + end + "; see " + logPath);
         if (system_time() >= giveUp)
-            return StartFailure("it did not answer within " + Seconds(timeout) + " seconds; see " +
-                                logPath);
+            return StartFailure(program + " did not answer within " + Seconds(timeout) +
+                                " seconds; see " + logPath);
         snooze(std::min(delay, std::max<bigtime_t>(giveUp - system_time(), 0)));
     }
 }
@@ -184,7 +185,8 @@ int StartLocked(const Options& options, BMessenger* application) {
     close(log);
     if (status != B_OK)
         return StartFailure("cannot run " + Described(program, status));
-    return WaitForAnswer(pid, std::min(kStartTimeout, options.timeout), logPath, application);
+    return WaitForAnswer(program, pid, std::min(kStartTimeout, options.timeout), logPath,
+                         application);
 }
 
 } // namespace
