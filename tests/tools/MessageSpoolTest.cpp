@@ -15,7 +15,7 @@ namespace {
 
 TEST(MessageSpoolTest, HoldsTheBytesPrivatelyUntilItGoes) {
     testing_support::TemporaryHome home;
-    const std::string bytes("From: a@b\r\n\r\nbody\0with a NUL\xff", 31);
+    const std::string bytes("From: a@b\r\n\r\nbody\0with a NUL\xff", 29);
     std::string path;
     {
         client::MessageSpool spool;
