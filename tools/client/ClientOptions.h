@@ -15,6 +15,13 @@ namespace client {
 
 enum class ValueSource { Arguments, File, StandardInput };
 
+// What the words ask for: one scripting command (WORD [PROPERTY] [VALUE]).
+enum class Verb { Command };
+
+// Whether a missing server is started: as --start-server or
+// --no-start-server say, or, unset, as the verb's default.
+enum class ServerStart { Unset, Yes, No };
+
 struct Options {
     const char* signature = g_CWKAppSignature;
     bigtime_t timeout = B_INFINITE_TIMEOUT;
@@ -25,7 +32,14 @@ struct Options {
     bool quit = false;
     const char* property = nullptr;
     const char* value = nullptr; // from the arguments
+    Verb verb = Verb::Command;
+    ServerStart serverStart = ServerStart::Unset;
 };
+
+// True when a missing ChaffwickServer is to be started before sending: as
+// the options say, else for the client's own verbs and never for a plain
+// command, whose behaviour stays as it was.
+bool StartsServer(const Options& options);
 
 // Not an exit status: ParseArguments printed the help or the version on the
 // standard output, and the program ends successfully.

@@ -1,7 +1,7 @@
 // Spooling a message to a private temporary file.
 #include "MessageSpool.h"
 
-#include "RuntimeDirectory.h"
+#include "UserDirectories.h"
 
 #include <Directory.h>
 #include <Errors.h>
@@ -16,35 +16,12 @@ namespace client {
 
 namespace {
 
-// $XDG_CACHE_HOME, else ~/.cache from $HOME; a mail delivery agent's cleared
-// environment keeps HOME. Without either, the runtime directory. The
-// password database is not asked: the client is linked statically, and
-// glibc's look-ups then need its shared libraries at run time.
-status_t CacheBase(std::string* base) {
-    const char* cache = getenv("XDG_CACHE_HOME");
-    if (cache != nullptr && cache[0] == '/') {
-        *base = cache;
-        return B_OK;
-    }
-    const char* home = getenv("HOME");
-    if (home != nullptr && home[0] == '/') {
-        *base = std::string(home) + "/.cache";
-        return create_directory(base->c_str(), 0700);
-    }
-    return BPrivate::ApplicationRuntimeDirectory(base);
-}
-
 status_t SpoolDirectory(std::string* directory) {
-    status_t status = CacheBase(directory);
+    const status_t status = ClientDirectory("XDG_CACHE_HOME", "/.cache", directory);
     if (status != B_OK)
         return status;
-    for (const char* leaf : {"/chaffwick", "/spool"}) {
-        *directory += leaf;
-        status = create_directory(directory->c_str(), 0700);
-        if (status != B_OK)
-            return status;
-    }
-    return B_OK;
+    *directory += "/spool";
+    return create_directory(directory->c_str(), 0700);
 }
 
 } // namespace
