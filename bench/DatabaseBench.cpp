@@ -66,8 +66,9 @@ public:
                                            RealisticCount(random)};
             if (statistics.genuineCount == 0 && statistics.spamCount == 0)
                 statistics.spamCount = 1;
-            m_App->m_WordMap.Append(RealisticWord(random), statistics);
+            m_App->m_WordMap.AppendUnindexed(RealisticWord(random), statistics);
         }
+        m_App->m_WordMap.IndexLoadedWords();
         m_App->m_WordCount = uint32(m_App->m_WordMap.size());
         m_App->m_TotalGenuineMessages = 60000;
         m_App->m_TotalSpamMessages = 40000;

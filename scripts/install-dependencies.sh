@@ -16,7 +16,8 @@ set -euo pipefail
 # mode, to an SMTP sink written in Python. The benchmarks run bogofilter
 # beside Chaffwick and time programs with hyperfine and GNU time (peak
 # memory). procmail and maildrop are the delivery agents that the filter's
-# end-to-end tests and benchmark deliver through.
+# end-to-end tests and benchmark deliver through. groff-base renders the
+# manual pages in their tests, which check that groff finds no fault in them.
 packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config clang-format git
     googletest libgtest-dev libgmock-dev libbenchmark-dev libgmime-3.0-dev
@@ -27,6 +28,7 @@ packages=(
     qt6-base-dev qt6-qpa-plugins fonts-dejavu-core xvfb xauth xdotool imagemagick
     msmtp python3
     procmail maildrop
+    groff-base
 )
 
 missing=()

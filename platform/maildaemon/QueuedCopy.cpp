@@ -38,9 +38,10 @@ int CopyContent(int from, int to) {
             return errno;
         if (count == 0)
             return fsync(to) == 0 ? 0 : errno;
-        // WriteAll fails right after the write that failed, errno intact.
+        // WriteAll fails right after the write that failed, errno intact;
+        // a write that took nothing leaves errno 0.
         if (BPrivate::WriteAll(to, std::string_view(buffer.data(), size_t(count))) != B_OK)
-            return errno;
+            return errno != 0 ? errno : EIO;
     }
 }
 

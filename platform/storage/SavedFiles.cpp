@@ -132,17 +132,24 @@ bool CannotLink(int error) {
 
 namespace BPrivate {
 
-status_t WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t written = write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return StatusFromErrno();
+status_t WriteAll(int fd, std::string_view data, size_t* written) {
+    size_t done = 0;
+    status_t status = B_OK;
+    while (done < data.size()) {
+        const ssize_t count = write(fd, data.data() + done, data.size() - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            if (count == 0)
+                errno = 0;
+            status = count == 0 ? B_ERROR : StatusFromErrno();
+            break;
         }
-        data.remove_prefix(size_t(written));
+        done += size_t(count);
     }
-    return B_OK;
+    if (written != nullptr)
+        *written = done;
+    return status;
 }
 
 std::string ResolveLinks(const char* path) {

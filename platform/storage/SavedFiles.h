@@ -16,8 +16,11 @@ namespace BPrivate {
 // after: the leading ".", ".tmp" and the five random characters.
 constexpr size_t kTemporaryNameExtra = 1 + 4 + 5;
 
-// Writes all of data, going on after interrupted or short writes.
-status_t WriteAll(int fd, std::string_view data);
+// Writes all of data, going on after interrupted or short writes; written,
+// when given, receives the number of bytes written, also on failure. A
+// failed write() leaves its errno; one that writes nothing fails with
+// B_ERROR and errno 0.
+status_t WriteAll(int fd, std::string_view data, size_t* written = nullptr);
 
 // path with every symbolic link along its last component followed, so that
 // a save replaces the file a link points to and keeps the link. A link that

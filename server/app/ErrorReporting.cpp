@@ -30,7 +30,7 @@ void DisplayErrorMessage(const char* message, int32 errorNumber, const char* tit
     }
 
     // A program run from a shell or unattended never waits on a dialog.
-    if (g_CommandLineMode || g_ServerMode) {
+    if (g_CommandLineMode || g_ServerMode || g_QuietStart) {
         std::cerr << title << ": " << text << std::endl;
         return;
     }

@@ -14,6 +14,10 @@ class CommanderLooper;
 
 extern bool g_CommandLineMode; // started with one or more arguments
 extern bool g_ServerMode;      // the ServerMode setting
+// Started with CHAFFWICK_QUIET=1 by a client or a service manager that keeps
+// the output in a log: no usage text, and errors on the standard error
+// stream, since nobody answers a dialog of a server started unattended.
+extern bool g_QuietStart;
 // -1 idle, 0 quit when the command looper is idle, N > 0 pulses left. Written
 // by the application thread and by the command looper's thread.
 extern std::atomic<int32> g_QuitCountdown;

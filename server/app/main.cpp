@@ -8,6 +8,8 @@
 #include <Errors.h>
 #include <Messenger.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 namespace {
@@ -19,6 +21,11 @@ constexpr bigtime_t kCommanderEndTimeout = 5000000;
 // finish before the application object goes. An idle looper ends at once.
 constexpr bigtime_t kCommanderFinishTimeout = 100000;
 
+bool QuietStart() {
+    const char* quiet = getenv("CHAFFWICK_QUIET");
+    return quiet != nullptr && strcmp(quiet, "1") == 0;
+}
+
 } // namespace
 
 // The arguments themselves reach the application through the platform, as
@@ -26,7 +33,8 @@ constexpr bigtime_t kCommanderFinishTimeout = 100000;
 // arguments over, and 1 when this copy could neither serve nor hand over.
 int main(int argc, char** /*argv*/) {
     g_CommandLineMode = argc >= 2;
-    if (!g_CommandLineMode)
+    g_QuietStart = QuietStart();
+    if (!g_CommandLineMode && !g_QuietStart)
         PrintUsage(std::cout);
 
     g_CommanderLooperPntr = new CommanderLooper;

@@ -1,9 +1,9 @@
 #include "BufferedWriter.h"
 
+#include <SavedFiles.h>
+
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 BufferedWriter::BufferedWriter(int fd, size_t bufferSize)
     : m_FD(fd), m_Size(bufferSize), m_Buffer(new char[bufferSize]) {}
@@ -27,19 +27,13 @@ bool BufferedWriter::Flush() {
 }
 
 bool BufferedWriter::WriteBuffer() {
-    size_t done = 0;
-    while (done < m_Used) {
-        const ssize_t written = write(m_FD, m_Buffer.get() + done, m_Used - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            if (written == 0)
-                errno = 0;
-            m_Failed = true;
-            return false;
-        }
-        done += size_t(written);
-        m_Written += uint64(written);
+    size_t written = 0;
+    const status_t status =
+        BPrivate::WriteAll(m_FD, std::string_view(m_Buffer.get(), m_Used), &written);
+    m_Written += written;
+    if (status != B_OK) {
+        m_Failed = true;
+        return false;
     }
     m_Used = 0;
     return true;

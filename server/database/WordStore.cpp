@@ -21,17 +21,6 @@ StatisticsStruct* WordStore::FindOrAdd(std::string_view word) {
     }
 }
 
-bool WordStore::Append(std::string_view word, const StatisticsStruct& statistics) {
-    const size_t hash = WordIndex::Hash(word);
-    // The slot's memory is fetched while the map takes the word.
-    m_Index.Prefetch(hash);
-    WordIndex::Entry* entry = AppendToMap(word, statistics);
-    if (entry == nullptr)
-        return false;
-    m_Index.Insert(entry, hash);
-    return true;
-}
-
 bool WordStore::AppendUnindexed(std::string_view word, const StatisticsStruct& statistics) {
     WordIndex::Entry* entry = AppendToMap(word, statistics);
     if (entry == nullptr)

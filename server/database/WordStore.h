@@ -44,10 +44,8 @@ public:
     StatisticsStruct* FindOrAdd(std::string_view word);
     // Adds a word that comes after all others in constant time, as those of
     // a file in order do; a word out of order takes a search. False when
-    // the word is there already.
-    bool Append(std::string_view word, const StatisticsStruct& statistics);
-    // Append for the words of a file read into an empty store, indexed in
-    // batches: IndexLoadedWords must come before any other call.
+    // the word is there already. The words are indexed in batches:
+    // IndexLoadedWords must come before any other call.
     bool AppendUnindexed(std::string_view word, const StatisticsStruct& statistics);
     // Indexes the last words added by AppendUnindexed.
     void IndexLoadedWords();

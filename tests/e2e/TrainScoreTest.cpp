@@ -212,11 +212,14 @@ TEST_F(TrainScoreTest, AnMboxOfTenMessagesGivesTenVerdicts) {
 
 } // namespace
 
-// Without a server nothing is trained, and the run says so.
+// Without a server, and told not to start one, nothing is trained, and the
+// run says so.
 TEST_F(CommandLineEndToEndTest, TrainAndScoreWithoutAServerEndWithStatusThree) {
     const std::string mail = WriteMail("m.eml", kSpamMail);
     for (const std::vector<std::string>& words :
-         {std::vector<std::string>{"train", "spam", mail}, {"score"}, {"train", "genuine"}}) {
+         {std::vector<std::string>{"--no-start-server", "train", "spam", mail},
+          {"--no-start-server", "score"},
+          {"--no-start-server", "train", "genuine"}}) {
         const Run run = RunClient(words, "", mail);
         EXPECT_EQ(run.exitCode, 3) << run.errors;
         EXPECT_EQ(run.output, "");

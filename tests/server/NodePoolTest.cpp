@@ -57,7 +57,8 @@ TEST(NodePoolTest, TheStoreReusesErasedNodesAndRefillsAfterEmptying) {
     EXPECT_EQ(added, erased);
 
     store.Clear();
-    EXPECT_TRUE(store.Append("again", StatisticsStruct{1, 2, 3}));
+    EXPECT_TRUE(store.AppendUnindexed("again", StatisticsStruct{1, 2, 3}));
+    store.IndexLoadedWords();
     ASSERT_NE(store.Find("again"), nullptr);
     EXPECT_EQ(store.Find("again")->spamCount, 3u);
     EXPECT_EQ(store.Find("word1"), nullptr);

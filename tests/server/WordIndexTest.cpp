@@ -92,9 +92,10 @@ TEST_F(WordIndexTest, GrowingAndRemovingKeepsEveryWordFound) {
     WordStore store;
     for (int i = 0; i < 20000; i++)
         store.FindOrAdd("word" + std::to_string(i * 7919 % 20000))->spamCount = uint32(i);
-    EXPECT_TRUE(store.Append("zzz", StatisticsStruct{1, 2, 3}));
-    EXPECT_FALSE(store.Append("word5", StatisticsStruct{1, 2, 3}));
-    EXPECT_TRUE(store.Append("aaa", StatisticsStruct{1, 2, 3}));
+    EXPECT_TRUE(store.AppendUnindexed("zzz", StatisticsStruct{1, 2, 3}));
+    EXPECT_FALSE(store.AppendUnindexed("word5", StatisticsStruct{1, 2, 3}));
+    EXPECT_TRUE(store.AppendUnindexed("aaa", StatisticsStruct{1, 2, 3}));
+    store.IndexLoadedWords();
     const auto erased = [](const std::string& word) {
         return word.size() % 3 == 0 || word.back() == '3';
     };

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -195,4 +196,33 @@ TEST_F(SafeSaveTest, ALockThatIsTakenIsBusyWithoutWaiting) {
     BPrivate::FileLock third(path.c_str(), BPrivate::FileLock::kDontWait);
     EXPECT_EQ(third.InitCheck(), B_OK);
     EXPECT_EQ(ModeOf(path), 0600u);
+}
+
+// WriteAll tells how much reached the descriptor, also when it fails part way.
+TEST_F(SafeSaveTest, WriteAllCountsWhatWasWritten) {
+    const std::string data(1 << 20, 'x');
+    size_t written = 1;
+
+    const int file = open(m_Home.Path("all").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(file, 0);
+    EXPECT_EQ(BPrivate::WriteAll(file, data, &written), B_OK);
+    EXPECT_EQ(written, data.size());
+    close(file);
+    EXPECT_EQ(ReadWholeFile(m_Home.Path("all")), data);
+
+    const int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    EXPECT_EQ(BPrivate::WriteAll(full, data, &written), B_DEVICE_FULL);
+    EXPECT_EQ(written, 0u);
+    close(full);
+
+    // A pipe that nobody reads takes what fits and then would block.
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_NONBLOCK), 0);
+    const int capacity = fcntl(ends[1], F_GETPIPE_SZ);
+    ASSERT_GT(capacity, 0);
+    EXPECT_EQ(BPrivate::WriteAll(ends[1], data, &written), StatusFromErrno(EAGAIN));
+    EXPECT_EQ(written, size_t(capacity));
+    close(ends[0]);
+    close(ends[1]);
 }

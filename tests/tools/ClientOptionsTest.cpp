@@ -132,6 +132,8 @@ TEST(ClientOptionsTest, RefusesIncompleteRepeatedAndUnknownOptions) {
         {{"--", "Flush"}, "unknown, incomplete or repeated option --\n"},
         {{"--HELP"}, "unknown, incomplete or repeated option --HELP"},
         {{"quit", "now"}, "quit takes no value"},
+        {{"--start-server", "--start-server", "Flush"}, "repeated option --start-server"},
+        {{"--start-server", "--no-start-server", "Flush"}, "repeated option --no-start-server"},
     };
     for (const auto& c : cases) {
         const Parsed parsed = Parse(c.words);
@@ -141,6 +143,27 @@ TEST(ClientOptionsTest, RefusesIncompleteRepeatedAndUnknownOptions) {
         // The usage follows the problem.
         EXPECT_NE(parsed.errors.find(client::UsageText()), std::string::npos) << parsed.errors;
         EXPECT_EQ(parsed.output, "");
+    }
+}
+
+// A missing server is started when the options say so, else by the verb:
+// a plain command never starts one.
+TEST(ClientOptionsTest, StartsAServerAsTheOptionsOrTheVerbSay) {
+    const struct {
+        std::vector<std::string> words;
+        client::ServerStart serverStart;
+        bool starts;
+    } cases[] = {
+        {{"Flush"}, client::ServerStart::Unset, false},
+        {{"--start-server", "Flush"}, client::ServerStart::Yes, true},
+        {{"--no-start-server", "Flush"}, client::ServerStart::No, false},
+    };
+    for (const auto& c : cases) {
+        const Parsed parsed = Parse(c.words);
+        ASSERT_EQ(parsed.result, client::kSucceeded) << parsed.errors;
+        EXPECT_EQ(parsed.options.verb, client::Verb::Command);
+        EXPECT_EQ(parsed.options.serverStart, c.serverStart) << c.words[0];
+        EXPECT_EQ(client::StartsServer(parsed.options), c.starts) << c.words[0];
     }
 }
 
@@ -166,7 +189,9 @@ TEST(ClientOptionsTest, UsageNamesTheFormsEveryOptionAndTheExitStatuses) {
           "\n  --recursive, -r     train", "\n  --mbox              train",
           "\n       chaffwick-script [OPTION]... train spam|genuine [PATH]...\n",
           "\n       chaffwick-script [OPTION]... score [PATH]...\n",
+          "\n  --start-server      start", "\n  --no-start-server   never",
           "\n  --help, -h          print", "\n  --version           print",
+          "$XDG_STATE_HOME/chaffwick/ChaffwickServer.log",
           "ChaffwickServer started without arguments lists",
           "Exit status: 0 when the command succeeded, 1 when it failed, 2 for a usage\n"
           "error, 3 when no application answered.\n"})

@@ -15,8 +15,7 @@ namespace {
 
 TEST(MessageSpoolTest, HoldsTheBytesPrivatelyUntilItGoes) {
     testing_support::TemporaryHome home;
-    static const char kBytes[] = "From: a@b\r\n\r\nbody\0with a NUL\xff";
-    const std::string bytes(kBytes, sizeof kBytes - 1);
+    const std::string bytes("From: a@b\r\n\r\nbody\0with a NUL\xff", 29);
     std::string path;
     {
         client::MessageSpool spool;

@@ -1,7 +1,8 @@
 // chaffwick-script: sends one scripting command to a running application
 // (ChaffwickServer unless told otherwise), waits for the reply and prints it
-// as the server's own command line does; or trains or scores many messages. `chaffwick-script
-// --help` gives the forms, the options and the exit statuses.
+// as the server's own command line does; or trains or scores many messages.
+// `chaffwick-script --help` gives the forms, the options and the exit
+// statuses.
 #include "ClientExit.h"
 #include "ClientOptions.h"
 #include "CommandBuilding.h"

@@ -84,6 +84,21 @@ int ApplyMbox(const char*, Options* options) {
     return kSucceeded;
 }
 
+int ApplyServerStart(ServerStart wanted, const char* option, Options* options) {
+    if (options->serverStart != ServerStart::Unset)
+        return OptionError(option);
+    options->serverStart = wanted;
+    return kSucceeded;
+}
+
+int ApplyStartServer(const char*, Options* options) {
+    return ApplyServerStart(ServerStart::Yes, "--start-server", options);
+}
+
+int ApplyNoStartServer(const char*, Options* options) {
+    return ApplyServerStart(ServerStart::No, "--no-start-server", options);
+}
+
 int ShowHelp(const char*, Options*) {
     std::cout << UsageText();
     return kInformationShown;
@@ -107,6 +122,10 @@ constexpr OptionRow kOptions[] = {
      ApplyRecursive},
     {"--mbox", nullptr, nullptr, "train, score: read each PATH, or the input, as an mbox",
      ApplyMbox},
+    {"--start-server", nullptr, nullptr, "start ChaffwickServer when none runs (see below)",
+     ApplyStartServer},
+    {"--no-start-server", nullptr, nullptr, "never start it (the default for a WORD command)",
+     ApplyNoStartServer},
     {"--help", "-h", nullptr, "print this help and exit", ShowHelp},
     {"--version", nullptr, nullptr, "print the version and exit", ShowVersion},
 };
@@ -199,6 +218,12 @@ int ParseCommand(int argc, char** argv, int i, Options* options) {
 
 } // namespace
 
+bool StartsServer(const Options& options) {
+    if (options.serverStart != ServerStart::Unset)
+        return options.serverStart == ServerStart::Yes;
+    return options.verb != Verb::Command;
+}
+
 std::string UsageText() {
     return std::string(
                "usage: chaffwick-script [OPTION]... WORD [PROPERTY] [VALUE]\n"
@@ -227,6 +252,12 @@ std::string UsageText() {
                "\n"
                "Options (before WORD):\n") +
            OptionLines() +
+           "\n"
+           "With --start-server, when no ChaffwickServer runs, the client starts the one\n"
+           "beside it (else the first on PATH) in server mode, detached and quiet, its\n"
+           "messages appended to $XDG_STATE_HOME/chaffwick/ChaffwickServer.log (default\n"
+           "~/.local/state), waits up to 10 seconds for it to answer, then sends.\n"
+           "Clients starting at once start one server between them.\n"
            "\n"
            "Exit status: 0 when the command succeeded, 1 when it failed, 2 for a usage\n"
            "error, 3 when no application answered.\n"

@@ -16,8 +16,13 @@ namespace client {
 
 enum class ValueSource { Arguments, File, StandardInput };
 
-// A scripting command of the server, or one of the client's own verbs.
+// What the words ask for: one scripting command (WORD [PROPERTY] [VALUE]),
+// or one of the client's own verbs.
 enum class Verb { Command, Train, Score };
+
+// Whether a missing server is started: as --start-server or
+// --no-start-server say, or, unset, as the verb's default.
+enum class ServerStart { Unset, Yes, No };
 
 struct Options {
     const char* signature = g_CWKAppSignature;
@@ -30,12 +35,18 @@ struct Options {
     const char* property = nullptr;
     const char* value = nullptr; // from the arguments
     Verb verb = Verb::Command;
+    ServerStart serverStart = ServerStart::Unset;
     // train and score:
     bool spam = false; // train spam, else genuine
     bool recursive = false;
     bool mbox = false;
     std::vector<const char*> paths; // none: the standard input
 };
+
+// True when a missing ChaffwickServer is to be started before sending: as
+// the options say, else for the client's own verbs and never for a plain
+// command, whose behaviour stays as it was.
+bool StartsServer(const Options& options);
 
 // Not an exit status: ParseArguments printed the help or the version on the
 // standard output, and the program ends successfully.

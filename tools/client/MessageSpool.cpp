@@ -3,13 +3,28 @@
 
 #include "UserDirectories.h"
 
+#include <Directory.h>
 #include <Errors.h>
 #include <SavedFiles.h>
+
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace client {
+
+namespace {
+
+status_t SpoolDirectory(std::string* directory) {
+    const status_t status = ClientDirectory("XDG_CACHE_HOME", "/.cache", directory);
+    if (status != B_OK)
+        return status;
+    *directory += "/spool";
+    return create_directory(directory->c_str(), 0700);
+}
+
+} // namespace
 
 MessageSpool::~MessageSpool() {
     if (!m_Path.empty())
@@ -18,7 +33,7 @@ MessageSpool::~MessageSpool() {
 
 status_t MessageSpool::Write(std::string_view bytes) {
     std::string directory;
-    status_t status = PrivateUserDirectory(UserBase::Cache, "chaffwick/spool", &directory);
+    status_t status = SpoolDirectory(&directory);
     if (status != B_OK)
         return status;
     std::string path = directory + "/message-XXXXXX";

@@ -47,7 +47,7 @@ TrainingMemory::~TrainingMemory() {
 }
 
 status_t TrainingMemory::DefaultPath(std::string* path) {
-    const status_t status = PrivateUserDirectory(UserBase::State, "chaffwick", path);
+    const status_t status = ClientDirectory("XDG_STATE_HOME", "/.local/state", path);
     *path += "/trained-messages";
     return status;
 }

@@ -1,10 +1,9 @@
-// Finding and making the user's cache and state directories.
+// Finding and making the client's folders.
 #include "UserDirectories.h"
 
 #include "RuntimeDirectory.h"
 
 #include <Directory.h>
-#include <Errors.h>
 
 #include <cstdlib>
 
@@ -12,30 +11,28 @@ namespace client {
 
 namespace {
 
-status_t BaseDirectory(UserBase base, std::string* path) {
-    const bool cache = base == UserBase::Cache;
-    const char* variable = getenv(cache ? "XDG_CACHE_HOME" : "XDG_STATE_HOME");
-    if (variable != nullptr && variable[0] == '/') {
-        *path = variable;
+status_t BaseDirectory(const char* variable, const char* belowHome, std::string* base) {
+    const char* value = getenv(variable);
+    if (value != nullptr && value[0] == '/') {
+        *base = value;
         return B_OK;
     }
     const char* home = getenv("HOME");
     if (home != nullptr && home[0] == '/') {
-        *path = std::string(home) + (cache ? "/.cache" : "/.local/state");
+        *base = std::string(home) + belowHome;
         return B_OK;
     }
-    return BPrivate::ApplicationRuntimeDirectory(path);
+    return BPrivate::ApplicationRuntimeDirectory(base);
 }
 
 } // namespace
 
-status_t PrivateUserDirectory(UserBase base, const char* leaves, std::string* path) {
-    const status_t status = BaseDirectory(base, path);
+status_t ClientDirectory(const char* variable, const char* belowHome, std::string* directory) {
+    const status_t status = BaseDirectory(variable, belowHome, directory);
     if (status != B_OK)
         return status;
-    *path += '/';
-    *path += leaves;
-    return create_directory(path->c_str(), 0700);
+    *directory += "/chaffwick";
+    return create_directory(directory->c_str(), 0700);
 }
 
 } // namespace client
