@@ -23,6 +23,25 @@ require_commands() {
     done
 }
 
+# Stops the server started in the background as $server_pid, if it runs.
+stop_server() {
+    if [ -n "${server_pid:-}" ] && kill -0 "$server_pid" 2>/dev/null; then
+        kill -TERM "$server_pid"
+        wait "$server_pid" 2>/dev/null || true
+    fi
+    server_pid=
+}
+
+# Waits until $client reaches the server, for ten seconds at most.
+wait_until_serving() {
+    for _ in $(seq 200); do
+        "$client" --timeout 1 get DatabaseFile >/dev/null 2>&1 && return
+        sleep 0.05
+    done
+    echo "the server did not start" >&2
+    exit 1
+}
+
 now() { date +%s.%N; }
 elapsed() { awk -v start="$1" -v end="$2" 'BEGIN { printf "%.3f", end - start }'; }
 # The smaller of a best time so far (empty at first) and a new one.

@@ -27,10 +27,7 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR
 chmod 700 "$work" "$XDG_RUNTIME_DIR"
 server_pid=
 cleanup() {
-    if [ -n "$server_pid" ] && kill -0 "$server_pid" 2>/dev/null; then
-        kill "$server_pid"
-        wait "$server_pid" 2>/dev/null || true
-    fi
+    stop_server
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -43,12 +40,7 @@ message=$(ls -S "$work"/evaluation/* | sed -n 11p)
 
 "$server" >"$work/server.out" 2>"$work/server.err" &
 server_pid=$!
-for _ in $(seq 200); do
-    if "$client" --timeout 1 get DatabaseFile >/dev/null 2>&1; then
-        break
-    fi
-    sleep 0.05
-done
+wait_until_serving
 "$client" set DatabaseFile "$work/words.db" >/dev/null
 "$client" create DatabaseFile >/dev/null
 # Handed to the running server; the count waits behind the training.

@@ -28,13 +28,6 @@ require_commands Xvfb
 work=$(mktemp -d "${TMPDIR:-/tmp}/bench-window-XXXXXX")
 xvfb_pid=
 server_pid=
-stop_server() {
-    if [ -n "$server_pid" ] && kill -0 "$server_pid" 2>/dev/null; then
-        kill -TERM "$server_pid"
-        wait "$server_pid" 2>/dev/null || true
-    fi
-    server_pid=
-}
 cleanup() {
     stop_server
     if [ -n "$xvfb_pid" ]; then
@@ -86,12 +79,7 @@ start_server() {
     "$server" set ServerMode "$1" >/dev/null 2>>"$work/server.err"
     DISPLAY=":$display" "$server" >"$work/server.out" 2>>"$work/server.err" &
     server_pid=$!
-    for _ in $(seq 200); do
-        "$client" --timeout 1 get DatabaseFile >/dev/null 2>&1 && return
-        sleep 0.05
-    done
-    echo "the server did not start" >&2
-    exit 1
+    wait_until_serving
 }
 
 best_open=

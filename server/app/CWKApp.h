@@ -66,7 +66,10 @@ public:
     // Training and purging.
     status_t AddPositionIOToDatabase(bool spam, BPositionIO* stream, const char* optionalFileName,
                                      char* errorMessage);
-    status_t AddFileToDatabase(bool spam, const char* pathName, char* errorMessage);
+    // skipped, when given, tells whether the file was already classified as
+    // asked and so not counted again.
+    status_t AddFileToDatabase(bool spam, const char* pathName, char* errorMessage,
+                               bool* skipped = nullptr);
     status_t AddStringToDatabase(bool spam, const char* text, char* errorMessage);
     status_t PurgeOldWords(char* errorMessage);
 

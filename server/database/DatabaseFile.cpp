@@ -36,8 +36,6 @@
 const char* const g_DatabaseRecognitionString = "Spam Database File";
 const char* const g_BackupSuffix = ".backup %d";
 const char* const g_CWKDatabaseFileMIMEType = "text/x-vnd.quillmoss.spam_probability_database";
-const char* const g_ClassifiedGenuine = "Genuine";
-const char* const g_ClassifiedSpam = "Spam";
 
 namespace {
 

@@ -4,5 +4,7 @@
 extern const char* const g_DatabaseRecognitionString; // "Spam Database File"
 extern const char* const g_BackupSuffix;              // ".backup %d"
 extern const char* const g_CWKDatabaseFileMIMEType;
-extern const char* const g_ClassifiedGenuine; // "Genuine"
-extern const char* const g_ClassifiedSpam;    // "Spam"
+// The class texts, also those of the classification attribute; defined here
+// so that the scripting client, which links none of the server, shares them.
+inline constexpr const char* g_ClassifiedGenuine = "Genuine";
+inline constexpr const char* g_ClassifiedSpam = "Spam";

@@ -21,8 +21,6 @@
 #include <new>
 #include <strings.h>
 
-const char* const g_AttributeNameClassification = "MAIL:classification";
-
 namespace {
 
 constexpr size_t kClassificationBufferSize = 256;
@@ -198,7 +196,8 @@ status_t CWKApp::AddPositionIOToDatabase(bool spam, BPositionIO* stream,
     return TrainMessage(*this, spam, stream, optionalFileName, message, errorMessage);
 }
 
-status_t CWKApp::AddFileToDatabase(bool spam, const char* pathName, char* errorMessage) {
+status_t CWKApp::AddFileToDatabase(bool spam, const char* pathName, char* errorMessage,
+                                   bool* skipped) {
     status_t status = BPrivate::NonRegularFileStatus(pathName);
     if (status != B_OK) {
         SetErrorText(errorMessage,
@@ -216,6 +215,8 @@ status_t CWKApp::AddFileToDatabase(bool spam, const char* pathName, char* errorM
     status = TrainMessage(*this, spam, &file, pathName, message, errorMessage);
     if (status != B_OK)
         return status;
+    if (skipped != nullptr)
+        *skipped = !message.counted;
     // The file's ratio should reflect the database that now includes it. The
     // words just counted are the file's words, so they are scored as they
     // are; only a skipped file is read again.

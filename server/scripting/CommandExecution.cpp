@@ -326,8 +326,11 @@ status_t ScriptingCommand::FileTraining(bool spam) {
     if (m_Command != B_SET_PROPERTY)
         return Unsupported();
     status_t status = m_App.LoadDatabaseIfNeeded(m_ErrorText);
+    bool skipped = false;
     if (status == B_OK)
-        status = m_App.AddFileToDatabase(spam, m_Argument.string, m_ErrorText);
+        status = m_App.AddFileToDatabase(spam, m_Argument.string, m_ErrorText, &skipped);
+    if (status == B_OK && skipped)
+        status = Checked(m_Reply.AddBool(g_SkippedName, true));
     return status;
 }
 

@@ -9,6 +9,7 @@ const char* const g_DataName = "data";
 const char* const g_CommandTextName = "CommandText";
 const char* const g_ErrorName = "error";
 const char* const g_MessageName = "message";
+const char* const g_SkippedName = "skipped";
 
 constexpr const char* const g_PropertyNames[PN_MAX] = {
     "DatabaseFile",    "Spam",           "SpamString",

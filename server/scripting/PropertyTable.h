@@ -100,3 +100,6 @@ extern const char* const g_DataName;
 extern const char* const g_CommandTextName;
 extern const char* const g_ErrorName;
 extern const char* const g_MessageName;
+// Set (bool true) on the reply to a Spam or Genuine command whose file was
+// skipped as already classified so: "skipped". The reply lines do not show it.
+extern const char* const g_SkippedName;

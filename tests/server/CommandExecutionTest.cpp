@@ -150,6 +150,42 @@ TEST_F(CommandExecutionTest, EveryRowSucceedsWithItsCommandTextAndTypedResult) {
     EXPECT_EQ(rows.size(), size_t(g_ScriptingPropertyRowCount));
 }
 
+// A file already trained as asked is skipped with a note on the error stream
+// and plain success; the reply also says so in a field of its own, which no
+// reply line prints.
+TEST_F(CommandExecutionTest, AFileSkippedAsAlreadyClassifiedIsMarkedInTheReply) {
+    const std::string spam = WriteMail("spam.eml", kSpamMail);
+    ExpectSucceeded(Send(Request(B_CREATE_PROPERTY, "DatabaseFile")), "Create DatabaseFile");
+    const struct {
+        const char* property;
+        bool ignorePrevious;
+        bool skipped;
+    } cases[] = {
+        {"Spam", false, false},                              // new
+        {"Spam", false, true},                               // already spam
+        {"Genuine", false, false},                           // moved to genuine
+        {"Genuine", false, true},  {"Genuine", true, false}, // counted again, as asked
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.property) + (c.ignorePrevious ? " ignoring" : ""));
+        ExpectSucceeded(
+            Send(Request(B_SET_PROPERTY, "IgnorePreviousClassification", c.ignorePrevious)),
+            std::string("Set IgnorePreviousClassification ") +
+                (c.ignorePrevious ? "true" : "false"));
+        std::string errors;
+        const BMessage reply = Send(Request(B_SET_PROPERTY, c.property, spam), &errors);
+        ExpectSucceeded(reply, std::string("Set ") + c.property + " \"" + spam + "\"");
+        EXPECT_EQ(reply.HasBool(g_SkippedName), c.skipped);
+        EXPECT_EQ(reply.GetBool(g_SkippedName, false), c.skipped);
+        EXPECT_EQ(errors.find("Ignoring file") != std::string::npos, c.skipped) << errors;
+    }
+    EXPECT_EQ(m_App->m_TotalSpamMessages, 0u);
+    EXPECT_EQ(m_App->m_TotalGenuineMessages, 2u);
+    // A string is never skipped.
+    const BMessage text = Send(Request(B_SET_PROPERTY, "GenuineString", kGenuineMail));
+    EXPECT_FALSE(text.HasBool(g_SkippedName));
+}
+
 TEST_F(CommandExecutionTest, ResultsReportTheFieldsOfTheApplication) {
     WriteWholeFile(DefaultDatabasePath(),
                    DatabaseHeader(3, 4) + "alpha\t5\t1\t2\nbeta\t2\t0\t1\ngamma\t6\t2\t0\n");

@@ -74,6 +74,51 @@ TEST(ClientOptionsTest, ReadsTheOptionsThenTheCommand) {
     EXPECT_TRUE(quit.options.quit);
 }
 
+// train and score take every word after them (and after the class) as a
+// path; only the lower-case words are the verbs.
+TEST(ClientOptionsTest, ReadsTheTrainAndScoreVerbs) {
+    const Parsed train = Parse({"-r", "--mbox", "train", "spam", "box", "--help", "-r"});
+    ASSERT_EQ(train.result, client::kSucceeded) << train.errors;
+    EXPECT_EQ(train.options.verb, client::Verb::Train);
+    EXPECT_TRUE(train.options.spam);
+    EXPECT_TRUE(train.options.recursive);
+    EXPECT_TRUE(train.options.mbox);
+    ASSERT_EQ(train.options.paths.size(), 3u);
+    EXPECT_STREQ(train.options.paths[1], "--help");
+
+    const Parsed genuine = Parse({"train", "genuine"});
+    ASSERT_EQ(genuine.result, client::kSucceeded) << genuine.errors;
+    EXPECT_FALSE(genuine.options.spam);
+    EXPECT_TRUE(genuine.options.paths.empty());
+    const Parsed score = Parse({"--timeout", "5", "score", "a.eml"});
+    ASSERT_EQ(score.result, client::kSucceeded) << score.errors;
+    EXPECT_EQ(score.options.verb, client::Verb::Score);
+    EXPECT_FALSE(score.options.recursive);
+    ASSERT_EQ(score.options.paths.size(), 1u);
+
+    const Parsed property = Parse({"Train", "spam"});
+    ASSERT_EQ(property.result, client::kSucceeded) << property.errors;
+    EXPECT_EQ(property.options.verb, client::Verb::Command);
+    EXPECT_STREQ(property.options.property, "Train");
+
+    const struct {
+        std::vector<std::string> words;
+        const char* errorText;
+    } refused[] = {
+        {{"train"}, "train needs spam or genuine"},
+        {{"train", "Spam", "a.eml"}, "train needs spam or genuine"},
+        {{"--stdin", "train", "spam"}, "not for train and score"},
+        {{"--result", "score"}, "not for train and score"},
+        {{"--mbox", "set", "Evaluate", "box"}, "--recursive and --mbox are for train and score"},
+        {{"-r", "count", "Spam"}, "--recursive and --mbox are for train and score"},
+    };
+    for (const auto& c : refused) {
+        const Parsed parsed = Parse(c.words);
+        EXPECT_EQ(parsed.result, client::kUsageError) << c.errorText;
+        EXPECT_NE(parsed.errors.find(c.errorText), std::string::npos) << parsed.errors;
+    }
+}
+
 TEST(ClientOptionsTest, RefusesIncompleteRepeatedAndUnknownOptions) {
     const struct {
         std::vector<std::string> words;
@@ -141,6 +186,9 @@ TEST(ClientOptionsTest, UsageNamesTheFormsEveryOptionAndTheExitStatuses) {
     for (const char* line :
          {"\n  --signature SIG     the application", "\n  --timeout SECONDS   limit",
           "\n  --result    ", "\n  --file PATH         send", "\n  --stdin     ",
+          "\n  --recursive, -r     train", "\n  --mbox              train",
+          "\n       chaffwick-script [OPTION]... train spam|genuine [PATH]...\n",
+          "\n       chaffwick-script [OPTION]... score [PATH]...\n",
           "\n  --start-server      start", "\n  --no-start-server   never",
           "\n  --help, -h          print", "\n  --version           print",
           "$XDG_STATE_HOME/chaffwick/ChaffwickServer.log",
@@ -148,6 +196,9 @@ TEST(ClientOptionsTest, UsageNamesTheFormsEveryOptionAndTheExitStatuses) {
           "Exit status: 0 when the command succeeded, 1 when it failed, 2 for a usage\n"
           "error, 3 when no application answered.\n"})
         EXPECT_NE(usage.find(line), std::string::npos) << line;
+    size_t start = 0;
+    for (size_t end; (end = usage.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_LE(end - start, 80u) << usage.substr(start, end - start);
 }
 
 } // namespace

@@ -64,10 +64,12 @@ TEST(UsageRoffTest, WrappedLinesFillOthersBreakHeadingsAreBoldAndOptionRowsTagge
                                          "Options:\n"
                                          ".TP\n"
                                          "\\fB\\-\\-file\\fR \\fIPATH\\fR, \\fB\\-f\\fR\n"
+                                         ".br\n"
                                          "send the file\n"
                                          "as the value\n"
                                          ".TP\n"
                                          "\\fB\\-\\-quiet\\fR\n"
+                                         ".br\n"
                                          "say nothing\n"
                                          ".PP\n"
                                          "After the table.\n");

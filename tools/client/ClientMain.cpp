@@ -1,12 +1,15 @@
 // chaffwick-script: sends one scripting command to a running application
 // (ChaffwickServer unless told otherwise), waits for the reply and prints it
-// as the server's own command line does. `chaffwick-script --help` gives the
-// forms, the options and the exit statuses.
+// as the server's own command line does; or trains or scores many messages.
+// `chaffwick-script --help` gives the forms, the options and the exit
+// statuses.
 #include "ClientExit.h"
 #include "ClientOptions.h"
 #include "CommandBuilding.h"
 #include "ReplyShowing.h"
+#include "ScoringRun.h"
 #include "ServerConnection.h"
+#include "TrainingRun.h"
 
 #include <Message.h>
 
@@ -19,6 +22,10 @@ int main(int argc, char** argv) {
         return kSucceeded;
     if (result != kSucceeded)
         return result;
+    if (options.verb == Verb::Train)
+        return RunTraining(options);
+    if (options.verb == Verb::Score)
+        return RunScoring(options);
     BMessage command;
     result = BuildCommand(options, &command);
     if (result != kSucceeded)

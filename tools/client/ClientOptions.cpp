@@ -74,6 +74,16 @@ int ApplyStandardInput(const char*, Options* options) {
     return kSucceeded;
 }
 
+int ApplyRecursive(const char*, Options* options) {
+    options->recursive = true;
+    return kSucceeded;
+}
+
+int ApplyMbox(const char*, Options* options) {
+    options->mbox = true;
+    return kSucceeded;
+}
+
 int ApplyServerStart(ServerStart wanted, const char* option, Options* options) {
     if (options->serverStart != ServerStart::Unset)
         return OptionError(option);
@@ -108,6 +118,10 @@ constexpr OptionRow kOptions[] = {
     {"--file", nullptr, "PATH", "send the bytes of this file as the string VALUE", ApplyFile},
     {"--stdin", nullptr, nullptr, "send the standard input's bytes as the string VALUE",
      ApplyStandardInput},
+    {"--recursive", "-r", nullptr, "train, score: read the sub-folders of folders too",
+     ApplyRecursive},
+    {"--mbox", nullptr, nullptr, "train, score: read each PATH, or the input, as an mbox",
+     ApplyMbox},
     {"--start-server", nullptr, nullptr, "start ChaffwickServer when none runs (see below)",
      ApplyStartServer},
     {"--no-start-server", nullptr, nullptr, "never start it (the default for a WORD command)",
@@ -151,10 +165,34 @@ std::string OptionLines() {
     return lines;
 }
 
+bool IsMessageVerb(const char* word) {
+    return strcmp(word, "train") == 0 || strcmp(word, "score") == 0;
+}
+
+// train spam|genuine [PATH]... or score [PATH]...; every word after the
+// class is a path.
+int ParseMessageVerb(int argc, char** argv, int i, Options* options) {
+    const bool training = strcmp(argv[i++], "train") == 0;
+    options->verb = training ? Verb::Train : Verb::Score;
+    if (training) {
+        if (i >= argc || (strcmp(argv[i], "spam") != 0 && strcmp(argv[i], "genuine") != 0))
+            return UsageError("train needs spam or genuine");
+        options->spam = strcmp(argv[i++], "spam") == 0;
+    }
+    options->paths.assign(argv + i, argv + argc);
+    if (options->source != ValueSource::Arguments || options->resultOnly)
+        return UsageError("--file, --stdin and --result are not for train and score");
+    return kSucceeded;
+}
+
 // The command word, its property and the value, with what they must agree on.
 int ParseCommand(int argc, char** argv, int i, Options* options) {
     if (i >= argc)
         return UsageError("a command word is needed");
+    if (IsMessageVerb(argv[i]))
+        return ParseMessageVerb(argc, argv, i, options);
+    if (options->recursive || options->mbox)
+        return UsageError("--recursive and --mbox are for train and score");
     const char* word = argv[i++];
     options->quit = IsQuitWord(word);
     options->property = word;
@@ -189,6 +227,8 @@ bool StartsServer(const Options& options) {
 std::string UsageText() {
     return std::string(
                "usage: chaffwick-script [OPTION]... WORD [PROPERTY] [VALUE]\n"
+               "       chaffwick-script [OPTION]... train spam|genuine [PATH]...\n"
+               "       chaffwick-script [OPTION]... score [PATH]...\n"
                "       chaffwick-script --help | -h | --version\n"
                "\n"
                "Sends one scripting command to a running application, waits for its reply\n"
@@ -202,6 +242,14 @@ std::string UsageText() {
                "does not know a command, the nearest one it knows, if any is close, follows\n"
                "its refusal.\n"
                "\n"
+               "train and score are the client's own verbs.  They train or score every\n"
+               "message of the PATHs: message files, folders (of a Maildir its cur and new)\n"
+               "and, with --mbox, mbox files; without PATH the one message (or mbox) on the\n"
+               "standard input.  A file already trained as asked is skipped.  A message\n"
+               "read as text is remembered by its digest, so that training it the other way\n"
+               "moves it.  Each message gives a line on the standard output, and a summary\n"
+               "goes to the standard error stream.\n"
+               "\n"
                "Options (before WORD):\n") +
            OptionLines() +
            "\n"
@@ -212,7 +260,9 @@ std::string UsageText() {
            "Clients starting at once start one server between them.\n"
            "\n"
            "Exit status: 0 when the command succeeded, 1 when it failed, 2 for a usage\n"
-           "error, 3 when no application answered.\n";
+           "error, 3 when no application answered.\n"
+           "For train and score: 0 when every message was trained, skipped or scored,\n"
+           "1 when one failed, 2 for a usage error, 3 when no application answered.\n";
 }
 
 int UsageError(const std::string& problem) {

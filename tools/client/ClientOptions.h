@@ -10,13 +10,15 @@
 #include <SupportDefs.h>
 
 #include <string>
+#include <vector>
 
 namespace client {
 
 enum class ValueSource { Arguments, File, StandardInput };
 
-// What the words ask for: one scripting command (WORD [PROPERTY] [VALUE]).
-enum class Verb { Command };
+// What the words ask for: one scripting command (WORD [PROPERTY] [VALUE]),
+// or one of the client's own verbs.
+enum class Verb { Command, Train, Score };
 
 // Whether a missing server is started: as --start-server or
 // --no-start-server say, or, unset, as the verb's default.
@@ -34,6 +36,11 @@ struct Options {
     const char* value = nullptr; // from the arguments
     Verb verb = Verb::Command;
     ServerStart serverStart = ServerStart::Unset;
+    // train and score:
+    bool spam = false; // train spam, else genuine
+    bool recursive = false;
+    bool mbox = false;
+    std::vector<const char*> paths; // none: the standard input
 };
 
 // True when a missing ChaffwickServer is to be started before sending: as

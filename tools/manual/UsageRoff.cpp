@@ -84,7 +84,9 @@ std::string BlockToRoff(const std::vector<std::string_view>& block) {
     for (size_t i = 0; i < block.size(); i++) {
         const std::string_view line = block[i];
         if (const std::optional<OptionRow> row = SplitOptionRow(line)) {
-            roff += ".TP\n" + FormattedNames(row->names) + "\n" + EscapedForRoff(row->help) + "\n";
+            // The break puts the help below a tag narrower than the indent too.
+            roff +=
+                ".TP\n" + FormattedNames(row->names) + "\n.br\n" + EscapedForRoff(row->help) + "\n";
             inOption = true;
             continue;
         }
