@@ -1,10 +1,12 @@
 // chaffwick-script: sends one scripting command to a running application
 // (ChaffwickServer unless told otherwise), waits for the reply and prints it
-// as the server's own command line does. `chaffwick-script --help` gives the
+// as the server's own command line does, or runs one of its own verbs
+// (filter). `chaffwick-script --help` gives the
 // forms, the options and the exit statuses.
 #include "ClientExit.h"
 #include "ClientOptions.h"
 #include "CommandBuilding.h"
+#include "MessageFilter.h"
 #include "ReplyShowing.h"
 #include "ServerConnection.h"
 
@@ -19,6 +21,8 @@ int main(int argc, char** argv) {
         return kSucceeded;
     if (result != kSucceeded)
         return result;
+    if (options.verb == Verb::Filter)
+        return RunFilter(options);
     BMessage command;
     result = BuildCommand(options, &command);
     if (result != kSucceeded)

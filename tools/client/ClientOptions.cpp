@@ -74,6 +74,57 @@ int ApplyStandardInput(const char*, Options* options) {
     return kSucceeded;
 }
 
+std::optional<double> ParseRatio(const char* text) {
+    char* end = nullptr;
+    errno = 0;
+    const double ratio = strtod(text, &end);
+    if (end == text || *end != 0 || errno != 0 || !(ratio >= 0 && ratio <= 1))
+        return std::nullopt;
+    return ratio;
+}
+
+int ApplyRatio(const char* argument, double* cutoff, Options* options) {
+    const std::optional<double> ratio = ParseRatio(argument);
+    if (!ratio)
+        return UsageError("a cut-off must be a ratio from 0 to 1");
+    *cutoff = *ratio;
+    options->filter.given = true;
+    return kSucceeded;
+}
+
+int ApplySpamCutoff(const char* argument, Options* options) {
+    return ApplyRatio(argument, &options->filter.spamCutoff, options);
+}
+
+int ApplyGenuineCutoff(const char* argument, Options* options) {
+    return ApplyRatio(argument, &options->filter.genuineCutoff, options);
+}
+
+// A field name is printable ASCII without blanks or a colon.
+int ApplyFieldName(const char* argument, const char** name, Options* options) {
+    const size_t length = strlen(argument);
+    if (length == 0 || std::any_of(argument, argument + length,
+                                   [](char c) { return c <= ' ' || c > '~' || c == ':'; }))
+        return UsageError(std::string("not a header field name: ") + argument);
+    *name = argument;
+    options->filter.given = true;
+    return kSucceeded;
+}
+
+int ApplyStatusField(const char* argument, Options* options) {
+    return ApplyFieldName(argument, &options->filter.statusField, options);
+}
+
+int ApplyRatioField(const char* argument, Options* options) {
+    return ApplyFieldName(argument, &options->filter.ratioField, options);
+}
+
+int ApplyExitZero(const char*, Options* options) {
+    options->filter.exitZero = true;
+    options->filter.given = true;
+    return kSucceeded;
+}
+
 int ShowHelp(const char*, Options*) {
     std::cout << UsageText();
     return kInformationShown;
@@ -93,6 +144,14 @@ constexpr OptionRow kOptions[] = {
     {"--file", nullptr, "PATH", "send the bytes of this file as the string VALUE", ApplyFile},
     {"--stdin", nullptr, nullptr, "send the standard input's bytes as the string VALUE",
      ApplyStandardInput},
+    {"--spam-cutoff", nullptr, "R", "filter: spam from the ratio R up", ApplySpamCutoff},
+    {"--genuine-cutoff", nullptr, "R", "filter: genuine up to the ratio R", ApplyGenuineCutoff},
+    {"--status-name", nullptr, "NAME", "filter: the verdict's field (X-Spam-Status)",
+     ApplyStatusField},
+    {"--ratio-name", nullptr, "NAME", "filter: the ratio's field (X-Chaffwick-Ratio)",
+     ApplyRatioField},
+    {"--exit-zero", nullptr, nullptr, "filter: exit 0 whenever the message went out",
+     ApplyExitZero},
     {"--help", "-h", nullptr, "print this help and exit", ShowHelp},
     {"--version", nullptr, nullptr, "print the version and exit", ShowVersion},
 };
@@ -132,11 +191,27 @@ std::string OptionLines() {
     return lines;
 }
 
+// filter reads one message from the standard input and takes nothing else.
+int ParseFilter(int argc, int i, Options* options) {
+    options->verb = Verb::Filter;
+    if (i < argc)
+        return UsageError("filter takes no value: the message comes on the standard input");
+    if (options->source != ValueSource::Arguments || options->resultOnly)
+        return UsageError("filter takes none of --file, --stdin and --result");
+    if (options->timeout == B_INFINITE_TIMEOUT)
+        options->timeout = kFilterTimeout;
+    return kSucceeded;
+}
+
 // The command word, its property and the value, with what they must agree on.
 int ParseCommand(int argc, char** argv, int i, Options* options) {
     if (i >= argc)
         return UsageError("a command word is needed");
     const char* word = argv[i++];
+    if (strcmp(word, "filter") == 0)
+        return ParseFilter(argc, i, options);
+    if (options->filter.given)
+        return UsageError("the cut-off, field and --exit-zero options are for filter only");
     options->quit = IsQuitWord(word);
     options->property = word;
     options->command = CommandForWord(word);
@@ -164,6 +239,7 @@ int ParseCommand(int argc, char** argv, int i, Options* options) {
 std::string UsageText() {
     return std::string(
                "usage: chaffwick-script [OPTION]... WORD [PROPERTY] [VALUE]\n"
+               "       chaffwick-script [OPTION]... filter\n"
                "       chaffwick-script --help | -h | --version\n"
                "\n"
                "Sends one scripting command to a running application, waits for its reply\n"
@@ -177,11 +253,20 @@ std::string UsageText() {
                "does not know a command, the nearest one it knows, if any is close, follows\n"
                "its refusal.\n"
                "\n"
+               "filter reads one message on the standard input and writes it to the\n"
+               "standard output with the verdict (Yes, No or Unsure) and the spam ratio in\n"
+               "header fields.  If it cannot be scored, it goes out as it came, with one\n"
+               "field saying so.  The cut-offs are 0.9 and 0.1 in the ChiSquared scoring\n"
+               "mode, 0.6 and 0.4 in Robinson's; the time-out is 30 seconds.\n"
+               "\n"
                "Options (before WORD):\n") +
            OptionLines() +
            "\n"
            "Exit status: 0 when the command succeeded, 1 when it failed, 2 for a usage\n"
-           "error, 3 when no application answered.\n";
+           "error, 3 when no application answered.\n"
+           "Exit status of filter: 0 spam, 1 genuine, 2 unsure, 3 not scored (0 for all\n"
+           "four with --exit-zero), 4 when the message could not be read or written\n"
+           "whole (nothing usable went out), 2 for a usage error.\n";
 }
 
 int UsageError(const std::string& problem) {

@@ -15,7 +15,22 @@ namespace client {
 
 enum class ValueSource { Arguments, File, StandardInput };
 
+// A scripting command of the application, or one of the client's own verbs.
+enum class Verb { Command, Filter, Train, Score };
+
+// How `filter` marks a message. A cut-off that is not given follows the
+// server's scoring mode.
+struct FilterOptions {
+    const char* statusField = "X-Spam-Status";
+    const char* ratioField = "X-Chaffwick-Ratio";
+    double spamCutoff = -1;    // from the scoring mode when negative
+    double genuineCutoff = -1; // from the scoring mode when negative
+    bool exitZero = false;
+    bool given = false; // some option of filter's own was given
+};
+
 struct Options {
+    Verb verb = Verb::Command;
     const char* signature = g_CWKAppSignature;
     bigtime_t timeout = B_INFINITE_TIMEOUT;
     bool resultOnly = false;
@@ -25,7 +40,12 @@ struct Options {
     bool quit = false;
     const char* property = nullptr;
     const char* value = nullptr; // from the arguments
+    FilterOptions filter;
 };
+
+// The time-out of filter when --timeout is not given: a hung server holds a
+// delivery no longer than this.
+inline constexpr bigtime_t kFilterTimeout = 30000000;
 
 // Not an exit status: ParseArguments printed the help or the version on the
 // standard output, and the program ends successfully.

@@ -1,0 +1,30 @@
+// Editing the header of a mail message as it arrived: fields added at the
+// end of the header, before the empty line, in the message's own line
+// ending, and fields of given names taken out with their continuation
+// lines. Everything else keeps its bytes. A header is the lines from the
+// start of the message (after a leading mbox "From " line) up to the first
+// empty line or the first line that is neither a field ("Name: value") nor
+// the continuation of one; a message whose first line is neither empty nor
+// a field has none, and is not edited.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace client {
+
+struct HeaderField {
+    std::string name;
+    std::string value;
+};
+
+// The message with every field named as one of removed (letter case aside)
+// taken out and the added fields at the end of its header, one line each;
+// std::nullopt when the message has no header.
+std::optional<std::string> EditHeader(std::string_view message,
+                                      const std::vector<std::string>& removed,
+                                      const std::vector<HeaderField>& added);
+
+} // namespace client
