@@ -53,9 +53,10 @@ TEST(HeaderEditingTest, AddsTheFieldsAtTheEndOfTheHeaderAndReplacesTheirNamesake
          "Subject: b\r\nTo: c\r\nX-Spam-Status: Yes, score=0.99\r\nX-Chaffwick-Ratio: 0.99"},
         {"an empty header", "\nBody\n",
          "X-Spam-Status: Yes, score=0.99\nX-Chaffwick-Ratio: 0.99\n\nBody\n"},
-        {"a line that is no field ends the header", "Subject: b\nnot a field\nmore\n",
-         "Subject: b\nX-Spam-Status: Yes, score=0.99\nX-Chaffwick-Ratio: 0.99\n"
-         "not a field\nmore\n"},
+        {"a line that is no field, a fold without its blank, stays in the header",
+         "Subject: =?UTF-8?B?Zm9v\r\nYmFy?=\r\nX-Spam-Status: No\r\nbroken\r\n\r\nBody\r\n",
+         "Subject: =?UTF-8?B?Zm9v\r\nYmFy?=\r\nbroken\r\nX-Spam-Status: Yes, score=0.99\r\n"
+         "X-Chaffwick-Ratio: 0.99\r\n\r\nBody\r\n"},
         {"NUL and 8-bit bytes are kept", nul, nulEdited},
         {"8-bit text", "Subject: caf\xe9\n\n\xff\xfe\n",
          "Subject: caf\xe9\nX-Spam-Status: Yes, score=0.99\nX-Chaffwick-Ratio: 0.99\n\n"

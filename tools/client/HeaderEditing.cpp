@@ -76,12 +76,12 @@ std::optional<std::string> EditHeader(std::string_view message,
     bool dropping = false; // within a field that is taken out
     while (position < message.size()) {
         const Line line = LineAt(message, position);
-        if (IsContinuation(line.text)) {
-            // Belongs to the field before: the first line is a field.
-        } else if (const std::optional<std::string_view> name = FieldName(line.text)) {
-            dropping = IsNamed(*name, removed);
-        } else {
+        if (line.text.empty())
             break;
+        if (!IsContinuation(line.text)) {
+            // A line that is no field (a fold without its blank, say) stays.
+            const std::optional<std::string_view> name = FieldName(line.text);
+            dropping = name && IsNamed(*name, removed);
         }
         if (!dropping)
             edited.append(message.substr(position, line.next - position));

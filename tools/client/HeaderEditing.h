@@ -1,11 +1,12 @@
 // Editing the header of a mail message as it arrived: fields added at the
 // end of the header, before the empty line, in the message's own line
 // ending, and fields of given names taken out with their continuation
-// lines. Everything else keeps its bytes. A header is the lines from the
-// start of the message (after a leading mbox "From " line) up to the first
-// empty line or the first line that is neither a field ("Name: value") nor
-// the continuation of one; a message whose first line is neither empty nor
-// a field has none, and is not edited.
+// lines. Everything else keeps its bytes. The header runs from the start of
+// the message (after a leading mbox "From " line) to the first empty line or
+// the end, as mail delivery agents take it; a line in it that is neither a
+// field ("Name: value") nor a continuation of one stays where it is. A
+// message whose first line is neither empty nor a field has no header, and
+// is not edited.
 #pragma once
 
 #include <optional>
