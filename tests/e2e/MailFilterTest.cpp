@@ -52,6 +52,24 @@ if (/^X-Spam-Status: Unsure/)
 to "$HOME/Maildir/"
 )";
 
+// A delivery agent: its program, its recipe and the same delivery without
+// the filter, and how its recipe files quote a value.
+struct Agent {
+    const char* program;
+    const char* recipe;
+    const char* reference;
+    const char* quote;
+};
+
+// procmail gives a filter the message with an empty line at its end when it
+// has none, and delivers what the filter returned: its reference goes
+// through a filter that changes nothing.
+constexpr Agent kProcmail{"procmail", kProcmailRecipe,
+                          "MAILDIR=$HOME/\nLOGFILE=$HOME/procmail.log\n\n:0 fw\n| cat\n\n"
+                          ":0\nReference/\n",
+                          ""};
+constexpr Agent kMaildrop{"maildrop", kMaildropRecipe, "to \"$HOME/Reference/\"\n", "\""};
+
 constexpr int kTrainingMessages = 300; // of each kind
 constexpr const char* kStatus = "X-Spam-Status";
 constexpr const char* kRatio = "X-Chaffwick-Ratio";
@@ -251,30 +269,42 @@ protected:
         return TakeDelivered(folders, m_Home.Root());
     }
 
-    // Delivers every message through the agent with the recipe and without a
+    // Delivers every message through the agent with its recipe and without a
     // filter, and checks each one: it arrived once, in the folder of its
-    // verdict, with the agent's bytes and the filter's fields. scoredUntil:
-    // the messages from there on are expected unscored. Returns the verdicts.
-    void DeliverAndCheck(const char* agent, const std::string& recipe, const std::string& reference,
-                         const std::vector<Message>& messages,
+    // verdict, with the agent's bytes and the filter's fields. before runs
+    // before each message; from the message scoredUntil on, none is scored.
+    void DeliverAndCheck(const Agent& agent, const std::vector<Message>& messages,
                          const std::function<void(size_t)>& before = nullptr,
                          size_t scoredUntil = SIZE_MAX) {
+        const std::string name = agent.program;
+        const std::string recipe = WriteRecipe(name + ".rc", agent.quote, agent.recipe);
+        const std::string reference =
+            WriteRecipe(name + ".reference.rc", agent.quote, agent.reference);
         const std::vector<std::string> maildir{"Maildir", "Maildir/.Spam", "Maildir/.Unsure"};
         std::map<std::string, int> verdicts;
         for (size_t i = 0; i < messages.size(); i++) {
             if (before)
                 before(i);
             const Message& message = messages[i];
-            const std::optional<Delivery> plain = Deliver(agent, reference, message, {"Reference"});
-            const std::optional<Delivery> filtered = Deliver(agent, recipe, message, maildir);
-            ASSERT_TRUE(plain && filtered) << agent << ": " << message.name;
+            const std::optional<Delivery> plain =
+                Deliver(agent.program, reference, message, {"Reference"});
+            const std::optional<Delivery> filtered =
+                Deliver(agent.program, recipe, message, maildir);
+            ASSERT_TRUE(plain && filtered) << name << ": " << message.name;
             CheckDelivery(message, *plain, *filtered, i < scoredUntil, &verdicts);
         }
         std::string counts;
         for (const auto& [verdict, count] : verdicts)
             counts += verdict + " " + std::to_string(count) + "; ";
         RecordProperty("verdicts", counts);
-        std::cout << agent << ": " << counts << std::endl;
+        std::cout << name << ": " << counts << std::endl;
+    }
+
+    void SortTwoHundredMessages(const Agent& agent) {
+        auto server = StartTrainedServer();
+        DeliverAndCheck(agent, Messages(200));
+        EXPECT_EQ(Script({"quit"}).exitCode, 0);
+        EXPECT_TRUE(server->WaitForExit(30));
     }
 
     static void CheckDelivery(const Message& message, const Delivery& plain,
@@ -334,34 +364,16 @@ protected:
     static bool HasProgram(const char* name) { return !FindOnPath(name).empty(); }
 };
 
-// procmail gives a filter the message with an empty line at its end when it
-// has none, and delivers what the filter returned: the reference goes through
-// a filter that changes nothing.
-std::string ProcmailReference() {
-    return "MAILDIR=$HOME/\nLOGFILE=$HOME/procmail.log\n\n:0 fw\n| cat\n\n:0\nReference/\n";
-}
-
 TEST_F(MailFilterTest, ProcmailSortsTwoHundredMessagesByVerdictAndKeepsTheirBytes) {
     if (!HasProgram("procmail"))
         GTEST_SKIP() << "procmail is not installed";
-    auto server = StartTrainedServer();
-    const std::string recipe = WriteRecipe("procmailrc", "", kProcmailRecipe);
-    const std::string reference = WriteRecipe("procmailrc.reference", "", ProcmailReference());
-    DeliverAndCheck("procmail", recipe, reference, Messages(200));
-    EXPECT_EQ(Script({"quit"}).exitCode, 0);
-    EXPECT_TRUE(server->WaitForExit(30));
+    SortTwoHundredMessages(kProcmail);
 }
 
 TEST_F(MailFilterTest, MaildropSortsTwoHundredMessagesByVerdictAndKeepsTheirBytes) {
     if (!HasProgram("maildrop"))
         GTEST_SKIP() << "maildrop is not installed";
-    auto server = StartTrainedServer();
-    const std::string recipe = WriteRecipe("mailfilter", "\"", kMaildropRecipe);
-    const std::string reference =
-        WriteRecipe("mailfilter.reference", "\"", "to \"$HOME/Reference/\"\n");
-    DeliverAndCheck("maildrop", recipe, reference, Messages(200));
-    EXPECT_EQ(Script({"quit"}).exitCode, 0);
-    EXPECT_TRUE(server->WaitForExit(30));
+    SortTwoHundredMessages(kMaildrop);
 }
 
 // The server killed between two messages: every later message still arrives,
@@ -370,11 +382,9 @@ TEST_F(MailFilterTest, ProcmailDeliversEverythingWhenTheServerIsKilledMidRun) {
     if (!HasProgram("procmail"))
         GTEST_SKIP() << "procmail is not installed";
     auto server = StartTrainedServer();
-    const std::string recipe = WriteRecipe("procmailrc", "", kProcmailRecipe);
-    const std::string reference = WriteRecipe("procmailrc.reference", "", ProcmailReference());
     constexpr size_t kKilledAt = 20;
     DeliverAndCheck(
-        "procmail", recipe, reference, Messages(40),
+        kProcmail, Messages(40),
         [&](size_t i) {
             if (i == kKilledAt)
                 server->Kill();
