@@ -20,7 +20,6 @@
 #include <iostream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <sys/stat.h>
 #include <thread>
 
@@ -144,11 +143,19 @@ std::string WithoutFilterFields(const std::string& text, std::vector<std::string
     return rest;
 }
 
-// What the filter's fields read for a message scored with the default
-// cut-offs of the chi-squared mode.
-std::regex StatusPattern() {
-    return std::regex("(Yes|No|Unsure), score=([0-9.e+-]+) required=0\\.9 genuine=0\\.1 "
-                      "mode=ChiSquared");
+// The verdict and the score of a status field's value as it reads with the
+// default cut-offs of the chi-squared mode; false when it reads otherwise.
+bool ReadStatus(const std::string& value, std::string* verdict, std::string* score) {
+    const std::string scoreStart = ", score=";
+    const std::string end = " required=0.9 genuine=0.1 mode=ChiSquared";
+    const size_t start = value.find(scoreStart);
+    if (start == std::string::npos || value.size() < start + scoreStart.size() + end.size() ||
+        value.compare(value.size() - end.size(), end.size(), end) != 0)
+        return false;
+    *verdict = value.substr(0, start);
+    *score = value.substr(start + scoreStart.size(),
+                          value.size() - end.size() - start - scoreStart.size());
+    return (*verdict == "Yes" || *verdict == "No" || *verdict == "Unsure") && IsNumber(*score);
 }
 
 class MailFilterTest : public CommandLineEndToEndTest {
@@ -332,10 +339,9 @@ protected:
         }
         ASSERT_EQ(statuses.size(), 1u) << name << ": " << filtered.text;
         ASSERT_EQ(ratios.size(), 1u) << name << ": " << filtered.text;
-        std::smatch match;
-        ASSERT_TRUE(std::regex_match(statuses[0], match, StatusPattern())) << statuses[0];
-        const std::string verdict = match[1];
-        EXPECT_EQ(match[2], ratios[0]) << name;
+        std::string verdict, score;
+        ASSERT_TRUE(ReadStatus(statuses[0], &verdict, &score)) << statuses[0];
+        EXPECT_EQ(score, ratios[0]) << name;
         const float ratio = std::stof(ratios[0]);
         EXPECT_EQ(verdict, ratio >= 0.9f ? "Yes" : ratio <= 0.1f ? "No" : "Unsure") << name;
         EXPECT_EQ(filtered.folder, verdict == "Yes"      ? "Maildir/.Spam"
