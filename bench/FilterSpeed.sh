@@ -43,12 +43,17 @@ echo "message of $(stat -c %s "$message") bytes;" \
     "($("$client" --result count DatabaseFile) words in Chaffwick's)"
 
 # (a) One message, warm. bogofilter has no server: each of its runs opens
-# its database file, as every delivery does.
+# its database file, as every delivery does. A single run of either is too
+# short for hyperfine to take the shell's start out reliably, so each timed
+# command is a shell loop of 100 runs, and a run costs a hundredth of it.
 echo
-echo "(a) one message, whole process"
-hyperfine --warmup 20 --runs 300 --export-json "$work/one.json" \
-    -n "chaffwick-script --exit-zero filter" "$client --exit-zero filter < $message" \
-    -n "bogofilter -e -p" "bogofilter -d $bogofilter_database -e -p < $message"
+echo "(a) one message, whole process (hyperfine, the mean of a loop of 100 runs)"
+hundred() { echo "for _ in \$(seq 100); do $1 < $message > /dev/null; done"; }
+hyperfine --warmup 2 --runs 20 --export-csv "$work/one.csv" \
+    -n "chaffwick-script --exit-zero filter" "$(hundred "$client --exit-zero filter")" \
+    -n "bogofilter -e -p" "$(hundred "bogofilter -d $bogofilter_database -e -p")" >/dev/null
+awk -F, 'NR > 1 { printf "%-36s %5.2f ms a message (σ %.2f)\n", $1, $2 * 10, $3 * 10; mean[NR] = $2 }
+    END { printf "ratio Chaffwick / bogofilter: %.2f\n", mean[2] / mean[3] }' "$work/one.csv"
 # (The same from a cold start, no server running, goes here.)
 
 # (b) Deliveries through procmail. procmail clears the environment it was
