@@ -15,7 +15,8 @@ namespace {
 
 TEST(MessageSpoolTest, HoldsTheBytesPrivatelyUntilItGoes) {
     testing_support::TemporaryHome home;
-    const std::string bytes("From: a@b\r\n\r\nbody\0with a NUL\xff", 31);
+    using namespace std::string_literals;
+    const std::string bytes = "From: a@b\r\n\r\nbody\0with a NUL\xff"s;
     std::string path;
     {
         client::MessageSpool spool;
