@@ -14,6 +14,7 @@
 #include <Errors.h>
 #include <FrameReader.h>
 
+#include <algorithm>
 #include <charconv>
 #include <csignal>
 #include <cstdint>
