@@ -52,12 +52,11 @@ to "$HOME/Maildir/"
 )";
 
 // A delivery agent: its program, its recipe and the same delivery without
-// the filter, and how its recipe files quote a value.
+// the filter.
 struct Agent {
     const char* program;
     const char* recipe;
     const char* reference;
-    const char* quote;
 };
 
 // procmail gives a filter the message with an empty line at its end when it
@@ -65,9 +64,8 @@ struct Agent {
 // through a filter that changes nothing.
 constexpr Agent kProcmail{"procmail", kProcmailRecipe,
                           "MAILDIR=$HOME/\nLOGFILE=$HOME/procmail.log\n\n:0 fw\n| cat\n\n"
-                          ":0\nReference/\n",
-                          ""};
-constexpr Agent kMaildrop{"maildrop", kMaildropRecipe, "to \"$HOME/Reference/\"\n", "\""};
+                          ":0\nReference/\n"};
+constexpr Agent kMaildrop{"maildrop", kMaildropRecipe, "to \"$HOME/Reference/\"\n"};
 
 constexpr int kTrainingMessages = 300; // of each kind
 constexpr const char* kStatus = "X-Spam-Status";
@@ -178,14 +176,24 @@ protected:
                ":/usr/bin:/bin";
     }
 
-    // The command with a cleared environment, as a mail transfer agent starts
-    // a delivery agent; the sanitizers' settings pass.
-    std::vector<std::string> Cleared(const std::vector<std::string>& command) const {
-        std::vector<std::string> cleared{"/usr/bin/env", "-i", "HOME=" + m_Home.Root(),
-                                         "PATH=" + SearchPath(), "TMPDIR=" + Temporary()};
+    // What a cleared environment holds: HOME, PATH and TMPDIR, and the
+    // sanitizers' settings (without which, for one, every program built with
+    // ThreadSanitizer sleeps a second at its exit).
+    std::vector<std::pair<std::string, std::string>> ClearedVariables() const {
+        std::vector<std::pair<std::string, std::string>> variables{
+            {"HOME", m_Home.Root()}, {"PATH", SearchPath()}, {"TMPDIR", Temporary()}};
         for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS"})
             if (const char* value = getenv(name))
-                cleared.push_back(std::string(name) + "=" + value);
+                variables.emplace_back(name, value);
+        return variables;
+    }
+
+    // The command with a cleared environment, as a mail transfer agent starts
+    // a delivery agent.
+    std::vector<std::string> Cleared(const std::vector<std::string>& command) const {
+        std::vector<std::string> cleared{"/usr/bin/env", "-i"};
+        for (const auto& [name, value] : ClearedVariables())
+            cleared.push_back(name + "=" + value);
         cleared.insert(cleared.end(), command.begin(), command.end());
         return cleared;
     }
@@ -236,14 +244,14 @@ protected:
         return server;
     }
 
-    // Writes a recipe file of the agent's syntax: the test's home first.
-    std::string WriteRecipe(const std::string& name, const std::string& assign,
-                            const std::string& recipe) {
+    // Writes a recipe file: the variables of the cleared environment first,
+    // which procmail drops and sets anew, and maildrop partly (both write
+    // NAME="VALUE" alike).
+    std::string WriteRecipe(const std::string& name, const std::string& recipe) {
         const std::string path = m_Home.Path(name);
         std::string text;
-        for (const auto& [variable, value] :
-             {std::pair{"HOME", m_Home.Root()}, {"PATH", SearchPath()}, {"TMPDIR", Temporary()}})
-            text += variable + std::string("=") + assign + value + assign + "\n";
+        for (const auto& [variable, value] : ClearedVariables())
+            text += variable + "=\"" + value + "\"\n";
         testing_support::WriteWholeFile(path, text + recipe);
         chmod(path.c_str(), 0600);
         return path;
@@ -284,9 +292,8 @@ protected:
                          const std::function<void(size_t)>& before = nullptr,
                          size_t scoredUntil = SIZE_MAX) {
         const std::string name = agent.program;
-        const std::string recipe = WriteRecipe(name + ".rc", agent.quote, agent.recipe);
-        const std::string reference =
-            WriteRecipe(name + ".reference.rc", agent.quote, agent.reference);
+        const std::string recipe = WriteRecipe(name + ".rc", agent.recipe);
+        const std::string reference = WriteRecipe(name + ".reference.rc", agent.reference);
         const std::vector<std::string> maildir{"Maildir", "Maildir/.Spam", "Maildir/.Unsure"};
         std::map<std::string, int> verdicts;
         for (size_t i = 0; i < messages.size(); i++) {
