@@ -90,3 +90,36 @@ bogofilter_training() {
     bogofilter -C -d "$home/bogofilter" -n -B "$files"/*-genuine.eml
     elapsed "$start" "$(now)"
 }
+
+# A private home in a new folder $work (its name begins with PREFIX), with
+# HOME and the XDG directories inside; removed at exit, after the server of
+# $server_pid if one still runs.
+private_work() { # PREFIX
+    work=$(mktemp -d "${TMPDIR:-/tmp}/$1-XXXXXX")
+    export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
+        XDG_CACHE_HOME=$work/cache XDG_RUNTIME_DIR=$work/runtime
+    mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+    chmod 700 "$work" "$XDG_RUNTIME_DIR"
+    server_pid=
+    trap remove_private_work EXIT
+}
+
+remove_private_work() {
+    stop_server
+    rm -rf "$work"
+}
+
+# Starts $server in the background ($server_pid), waits until $client
+# reaches it and trains a new database in $work on the messages of
+# DIRECTORY (as bench_write_mail names them).
+start_trained_server() { # DIRECTORY
+    "$server" >"$work/server.out" 2>"$work/server.err" &
+    server_pid=$!
+    wait_until_serving
+    "$client" set DatabaseFile "$work/words.db" >/dev/null
+    "$client" create DatabaseFile >/dev/null
+    # Handed to the running server; the count waits behind the training.
+    "$server" set Spam "$1"/*-spam.eml 2>/dev/null
+    "$server" set Genuine "$1"/*-genuine.eml 2>/dev/null
+    "$client" count Genuine >/dev/null
+}

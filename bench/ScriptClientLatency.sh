@@ -20,39 +20,17 @@ writer=$build/bin/bench_write_mail
 require_programs "$server" "$client" "$writer"
 require_commands hyperfine
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/bench-script-client-XXXXXX")
-export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
-    XDG_CACHE_HOME=$work/cache XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$work" "$XDG_RUNTIME_DIR"
-server_pid=
-cleanup() {
-    stop_server
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
+private_work bench-script-client
 mkdir "$work/training" "$work/evaluation"
 "$writer" "$work/training" "$training_count"
 "$writer" "$work/evaluation" 21 9000000
 # A typical message: the one of median size.
 message=$(ls -S "$work"/evaluation/* | sed -n 11p)
-
-"$server" >"$work/server.out" 2>"$work/server.err" &
-server_pid=$!
-wait_until_serving
-"$client" set DatabaseFile "$work/words.db" >/dev/null
-"$client" create DatabaseFile >/dev/null
-# Handed to the running server; the count waits behind the training.
-"$server" set Spam "$work"/training/*-spam.eml 2>/dev/null
-"$server" set Genuine "$work"/training/*-genuine.eml 2>/dev/null
-"$client" count Genuine >/dev/null
+start_trained_server "$work/training"
 echo "message of $(stat -c %s "$message") bytes;" \
     "database of $("$client" --result count DatabaseFile) words from $training_count messages"
 
 hyperfine --shell=none --warmup 20 --runs 300 "$client --result set Evaluate $message"
 hyperfine --warmup 20 --runs 300 "$client --stdin --result set EvaluateString < $message"
 
-"$client" quit
-wait "$server_pid"
-server_pid=
+stop_server

@@ -3,6 +3,7 @@
 // the test's home), a cold start, twenty clients at once, a server that
 // cannot start; and the systemd user unit.
 #include "CommandLineSupport.h"
+#include "DetachedServers.h"
 #include "RuntimeDirectorySupport.h"
 
 #include <chrono>
@@ -18,18 +19,11 @@
 
 namespace {
 
+using testing_support::EnvironmentOf;
+using testing_support::LinkTarget;
+using testing_support::ServerProgram;
+
 constexpr const char* kUsageBanner = "ChaffwickServer - A Spam Database Server";
-
-std::string LinkTarget(const std::string& link) {
-    std::error_code error;
-    const std::filesystem::path target = std::filesystem::read_symlink(link, error);
-    return error ? std::string() : target.string();
-}
-
-// The variables of a process, each with its trailing NUL.
-std::string EnvironmentOf(pid_t pid) {
-    return testing_support::ReadWholeFile("/proc/" + std::to_string(pid) + "/environ");
-}
 
 // The session of a process: the sixth field of /proc/PID/stat, after the
 // command's closing parenthesis.
@@ -46,11 +40,6 @@ pid_t SessionOf(pid_t pid) {
 mode_t ModeOf(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
-}
-
-// The server as the client finds it beside itself.
-std::string Program() {
-    return std::filesystem::canonical(CHAFFWICK_SERVER_PATH).string();
 }
 
 } // namespace
@@ -95,36 +84,8 @@ protected:
         return run;
     }
 
-    // The running copies of this build's ChaffwickServer with this test's
-    // home; a copy that has ended but is not reaped has no executable.
-    std::vector<pid_t> Servers() const {
-        const std::string program = Program();
-        const std::string home = std::string("HOME=") + m_Home.Root() + '\0';
-        std::vector<pid_t> servers;
-        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-            const std::string name = entry.path().filename().string();
-            if (name.find_first_not_of("0123456789") != std::string::npos)
-                continue;
-            const pid_t pid = std::stoi(name);
-            if (LinkTarget(entry.path().string() + "/exe") == program &&
-                ('\0' + EnvironmentOf(pid)).find('\0' + home) != std::string::npos)
-                servers.push_back(pid);
-        }
-        return servers;
-    }
-
-    // SIGTERM, which saves and exits, then SIGKILL for a copy that hangs.
-    void StopServers() {
-        for (const int signal : {SIGTERM, SIGKILL}) {
-            for (const pid_t pid : Servers())
-                kill(pid, signal);
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (!Servers().empty() && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            if (Servers().empty())
-                return;
-        }
-    }
+    std::vector<pid_t> Servers() const { return testing_support::DetachedServers(m_Home.Root()); }
+    void StopServers() { testing_support::StopDetachedServers(m_Home.Root()); }
 };
 
 // A cold start: the server that the client starts answers this command and
@@ -155,7 +116,7 @@ TEST_F(ServerStartEndToEndTest, ClientStartsAQuietDetachedServerUnderAClearedEnv
     EXPECT_EQ(ModeOf(LogFile()), 0600u);
     EXPECT_EQ(ModeOf(m_Home.Path(".local/state/chaffwick")), 0700u);
     const std::string log = testing_support::ReadWholeFile(LogFile());
-    EXPECT_EQ(log.rfind("chaffwick-script: starting " + Program() + " at ", 0), 0u) << log;
+    EXPECT_EQ(log.rfind("chaffwick-script: starting " + ServerProgram() + " at ", 0), 0u) << log;
     EXPECT_EQ(log.find(kUsageBanner), std::string::npos) << log;
 
     // The next client finds it running; a signal saves and ends it.
@@ -211,12 +172,12 @@ TEST_F(ServerStartEndToEndTest, AServerThatCannotStartIsReportedSoon) {
         {"server ends at its start",
          {"--start-server", "Flush"},
          deep,
-         "chaffwick-script: cannot start ChaffwickServer: " + Program() +
+         "chaffwick-script: cannot start ChaffwickServer: " + ServerProgram() +
              " ended with exit status 1; see " + LogFile() + "\n"},
         {"no answer in time",
          {"--timeout", "0.001", "--start-server", "Flush"},
          "",
-         "chaffwick-script: cannot start ChaffwickServer: " + Program() +
+         "chaffwick-script: cannot start ChaffwickServer: " + ServerProgram() +
              " did not answer within 0.001 seconds; see " + LogFile() + "\n"},
     };
     for (const auto& c : cases) {
@@ -265,5 +226,5 @@ TEST(ServiceUnitTest, SystemdAcceptsTheUserUnit) {
     for (const char* line : {"\nType=simple\n", "\nEnvironment=CHAFFWICK_QUIET=1\n",
                              "\nRestart=on-failure\n", "\nWantedBy=default.target\n"})
         EXPECT_NE(unit.find(line), std::string::npos) << line;
-    EXPECT_NE(unit.find("\nExecStart=" + Program() + "\n"), std::string::npos) << unit;
+    EXPECT_NE(unit.find("\nExecStart=" + ServerProgram() + "\n"), std::string::npos) << unit;
 }

@@ -119,6 +119,34 @@ TEST(ClientOptionsTest, ReadsTheTrainAndScoreVerbs) {
     }
 }
 
+TEST(ClientOptionsTest, ReadsFilterAndItsOptions) {
+    const Parsed plain = Parse({"filter"});
+    ASSERT_EQ(plain.result, client::kSucceeded) << plain.errors;
+    EXPECT_EQ(plain.options.verb, client::Verb::Filter);
+    EXPECT_EQ(plain.options.timeout, client::kFilterTimeout);
+    EXPECT_STREQ(plain.options.filter.statusField, "X-Spam-Status");
+    EXPECT_STREQ(plain.options.filter.ratioField, "X-Chaffwick-Ratio");
+    EXPECT_LT(plain.options.filter.spamCutoff, 0) << "from the scoring mode";
+    EXPECT_FALSE(plain.options.filter.exitZero);
+
+    const Parsed all =
+        Parse({"--timeout", "2", "--spam-cutoff", "0.95", "--genuine-cutoff", "0", "--status-name",
+               "X-Junk", "--ratio-name", "X-Score", "--exit-zero", "filter"});
+    ASSERT_EQ(all.result, client::kSucceeded) << all.errors;
+    EXPECT_EQ(all.options.timeout, 2000000);
+    EXPECT_EQ(all.options.filter.spamCutoff, 0.95);
+    EXPECT_EQ(all.options.filter.genuineCutoff, 0);
+    EXPECT_STREQ(all.options.filter.statusField, "X-Junk");
+    EXPECT_STREQ(all.options.filter.ratioField, "X-Score");
+    EXPECT_TRUE(all.options.filter.exitZero);
+
+    // Only the lower-case word is the verb; any other is a property, as before.
+    const Parsed property = Parse({"Filter"});
+    ASSERT_EQ(property.result, client::kSucceeded);
+    EXPECT_EQ(property.options.verb, client::Verb::Command);
+    EXPECT_STREQ(property.options.property, "Filter");
+}
+
 TEST(ClientOptionsTest, RefusesIncompleteRepeatedAndUnknownOptions) {
     const struct {
         std::vector<std::string> words;
@@ -134,6 +162,14 @@ TEST(ClientOptionsTest, RefusesIncompleteRepeatedAndUnknownOptions) {
         {{"quit", "now"}, "quit takes no value"},
         {{"--start-server", "--start-server", "Flush"}, "repeated option --start-server"},
         {{"--start-server", "--no-start-server", "Flush"}, "repeated option --no-start-server"},
+        {{"filter", "now"}, "filter takes no value"},
+        {{"--stdin", "filter"}, "filter takes none of --file, --stdin and --result"},
+        {{"--result", "filter"}, "filter takes none of --file, --stdin and --result"},
+        {{"--exit-zero", "Flush"}, "for filter only"},
+        {{"--spam-cutoff", "1.5", "filter"}, "a cut-off must be a ratio from 0 to 1"},
+        {{"--genuine-cutoff", "nan", "filter"}, "a cut-off must be a ratio from 0 to 1"},
+        {{"--status-name", "X Spam", "filter"}, "not a header field name: X Spam"},
+        {{"--ratio-name", "X-Ratio:", "filter"}, "not a header field name: X-Ratio:"},
     };
     for (const auto& c : cases) {
         const Parsed parsed = Parse(c.words);
@@ -184,14 +220,27 @@ TEST(ClientOptionsTest, UsageNamesTheFormsEveryOptionAndTheExitStatuses) {
     const std::string usage = client::UsageText();
     EXPECT_EQ(usage.rfind("usage: chaffwick-script [OPTION]... WORD [PROPERTY] [VALUE]\n", 0), 0u);
     for (const char* line :
-         {"\n  --signature SIG     the application", "\n  --timeout SECONDS   limit",
-          "\n  --result    ", "\n  --file PATH         send", "\n  --stdin     ",
-          "\n  --recursive, -r     train", "\n  --mbox              train",
+         {"\n  --signature SIG     the application",
+          "\n  --timeout SECONDS   limit",
+          "\n  --result    ",
+          "\n  --file PATH         send",
+          "\n  --stdin     ",
+          "\n  --recursive, -r     train",
+          "\n  --mbox              train",
           "\n       chaffwick-script [OPTION]... train spam|genuine [PATH]...\n",
           "\n       chaffwick-script [OPTION]... score [PATH]...\n",
-          "\n  --start-server      start", "\n  --no-start-server   never",
-          "\n  --help, -h          print", "\n  --version           print",
+          "\n  --start-server      start",
+          "\n  --no-start-server   never",
+          "\n  --help, -h          print",
+          "\n  --version           print",
           "$XDG_STATE_HOME/chaffwick/ChaffwickServer.log",
+          "\n  --spam-cutoff R     filter",
+          "\n  --genuine-cutoff R  filter",
+          "\n  --status-name NAME  filter",
+          "\n  --ratio-name NAME   filter",
+          "\n  --exit-zero         filter",
+          "       chaffwick-script [OPTION]... filter\n",
+          "Exit status of filter: 0 spam, 1 genuine, 2 unsure, 3 not scored",
           "ChaffwickServer started without arguments lists",
           "Exit status: 0 when the command succeeded, 1 when it failed, 2 for a usage\n"
           "error, 3 when no application answered.\n"})

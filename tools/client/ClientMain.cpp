@@ -1,11 +1,12 @@
 // chaffwick-script: sends one scripting command to a running application
 // (ChaffwickServer unless told otherwise), waits for the reply and prints it
-// as the server's own command line does; or trains or scores many messages.
-// `chaffwick-script --help` gives the forms, the options and the exit
-// statuses.
+// as the server's own command line does, or runs one of its own verbs:
+// filter, train and score. `chaffwick-script --help` gives the forms, the
+// options and the exit statuses.
 #include "ClientExit.h"
 #include "ClientOptions.h"
 #include "CommandBuilding.h"
+#include "MessageFilter.h"
 #include "ReplyShowing.h"
 #include "ScoringRun.h"
 #include "ServerConnection.h"
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
         return kSucceeded;
     if (result != kSucceeded)
         return result;
+    if (options.verb == Verb::Filter)
+        return RunFilter(options);
     if (options.verb == Verb::Train)
         return RunTraining(options);
     if (options.verb == Verb::Score)

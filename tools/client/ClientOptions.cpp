@@ -99,6 +99,63 @@ int ApplyNoStartServer(const char*, Options* options) {
     return ApplyServerStart(ServerStart::No, "--no-start-server", options);
 }
 
+std::optional<double> ParseRatio(const char* text) {
+    char* end = nullptr;
+    errno = 0;
+    const double ratio = strtod(text, &end);
+    if (end == text || *end != 0 || errno != 0 || !(ratio >= 0 && ratio <= 1))
+        return std::nullopt;
+    return ratio;
+}
+
+int ApplyRatio(const char* argument, double* cutoff, Options* options) {
+    const std::optional<double> ratio = ParseRatio(argument);
+    if (!ratio)
+        return UsageError("a cut-off must be a ratio from 0 to 1");
+    *cutoff = *ratio;
+    options->filter.given = true;
+    return kSucceeded;
+}
+
+int ApplySpamCutoff(const char* argument, Options* options) {
+    return ApplyRatio(argument, &options->filter.spamCutoff, options);
+}
+
+int ApplyGenuineCutoff(const char* argument, Options* options) {
+    return ApplyRatio(argument, &options->filter.genuineCutoff, options);
+}
+
+// A field name is printable ASCII without blanks or a colon.
+int ApplyFieldName(const char* argument, const char** name, Options* options) {
+    const size_t length = strlen(argument);
+    if (length == 0 || std::any_of(argument, argument + length,
+                                   [](char c) { return c <= ' ' || c > '~' || c == ':'; }))
+        return UsageError(std::string("not a header field name: ") + argument);
+    *name = argument;
+    options->filter.given = true;
+    return kSucceeded;
+}
+
+int ApplyStatusField(const char* argument, Options* options) {
+    return ApplyFieldName(argument, &options->filter.statusField, options);
+}
+
+int ApplyRatioField(const char* argument, Options* options) {
+    return ApplyFieldName(argument, &options->filter.ratioField, options);
+}
+
+int ApplyAutoTrain(const char*, Options* options) {
+    options->filter.autoTrain = true;
+    options->filter.given = true;
+    return kSucceeded;
+}
+
+int ApplyExitZero(const char*, Options* options) {
+    options->filter.exitZero = true;
+    options->filter.given = true;
+    return kSucceeded;
+}
+
 int ShowHelp(const char*, Options*) {
     std::cout << UsageText();
     return kInformationShown;
@@ -126,6 +183,16 @@ constexpr OptionRow kOptions[] = {
      ApplyStartServer},
     {"--no-start-server", nullptr, nullptr, "never start it (the default for a WORD command)",
      ApplyNoStartServer},
+    {"--spam-cutoff", nullptr, "R", "filter: spam from the ratio R up", ApplySpamCutoff},
+    {"--genuine-cutoff", nullptr, "R", "filter: genuine up to the ratio R", ApplyGenuineCutoff},
+    {"--status-name", nullptr, "NAME", "filter: the verdict's field (X-Spam-Status)",
+     ApplyStatusField},
+    {"--ratio-name", nullptr, "NAME", "filter: the ratio's field (X-Chaffwick-Ratio)",
+     ApplyRatioField},
+    {"--exit-zero", nullptr, nullptr, "filter: exit 0 whenever the message went out",
+     ApplyExitZero},
+    {"--auto-train", nullptr, nullptr, "filter: train what it finds spam or genuine",
+     ApplyAutoTrain},
     {"--help", "-h", nullptr, "print this help and exit", ShowHelp},
     {"--version", nullptr, nullptr, "print the version and exit", ShowVersion},
 };
@@ -185,15 +252,33 @@ int ParseMessageVerb(int argc, char** argv, int i, Options* options) {
     return kSucceeded;
 }
 
+// filter reads one message from the standard input and takes nothing else.
+int ParseFilter(int argc, int i, Options* options) {
+    options->verb = Verb::Filter;
+    if (i < argc)
+        return UsageError("filter takes no value: the message comes on the standard input");
+    if (options->source != ValueSource::Arguments || options->resultOnly)
+        return UsageError("filter takes none of --file, --stdin and --result");
+    if (options->timeout == B_INFINITE_TIMEOUT)
+        options->timeout = kFilterTimeout;
+    return kSucceeded;
+}
+
 // The command word, its property and the value, with what they must agree on.
 int ParseCommand(int argc, char** argv, int i, Options* options) {
     if (i >= argc)
         return UsageError("a command word is needed");
+    const bool filter = strcmp(argv[i], "filter") == 0;
+    if (options->filter.given && !filter)
+        return UsageError(
+            "the cut-off, field, --exit-zero and --auto-train options are for filter only");
     if (IsMessageVerb(argv[i]))
         return ParseMessageVerb(argc, argv, i, options);
     if (options->recursive || options->mbox)
         return UsageError("--recursive and --mbox are for train and score");
     const char* word = argv[i++];
+    if (filter)
+        return ParseFilter(argc, i, options);
     options->quit = IsQuitWord(word);
     options->property = word;
     options->command = CommandForWord(word);
@@ -229,6 +314,7 @@ std::string UsageText() {
                "usage: chaffwick-script [OPTION]... WORD [PROPERTY] [VALUE]\n"
                "       chaffwick-script [OPTION]... train spam|genuine [PATH]...\n"
                "       chaffwick-script [OPTION]... score [PATH]...\n"
+               "       chaffwick-script [OPTION]... filter\n"
                "       chaffwick-script --help | -h | --version\n"
                "\n"
                "Sends one scripting command to a running application, waits for its reply\n"
@@ -250,17 +336,27 @@ std::string UsageText() {
                "moves it.  Each message gives a line on the standard output, and a summary\n"
                "goes to the standard error stream.\n"
                "\n"
+               "filter reads one message on the standard input and writes it to the\n"
+               "standard output with the verdict (Yes, No or Unsure) and the spam ratio in\n"
+               "header fields.  If it cannot be scored, it goes out as it came, with one\n"
+               "field saying so.  The cut-offs are 0.9 and 0.1 in the ChiSquared scoring\n"
+               "mode, 0.6 and 0.4 in Robinson's; the time-out is 30 seconds.\n"
+               "\n"
                "Options (before WORD):\n") +
            OptionLines() +
            "\n"
-           "With --start-server, when no ChaffwickServer runs, the client starts the one\n"
-           "beside it (else the first on PATH) in server mode, detached and quiet, its\n"
-           "messages appended to $XDG_STATE_HOME/chaffwick/ChaffwickServer.log (default\n"
-           "~/.local/state), waits up to 10 seconds for it to answer, then sends.\n"
-           "Clients starting at once start one server between them.\n"
+           "With --start-server (the default for filter, train and score), when no\n"
+           "ChaffwickServer runs, the client starts the one beside it (else the first\n"
+           "on PATH) in server mode, detached and quiet, its messages appended to\n"
+           "$XDG_STATE_HOME/chaffwick/ChaffwickServer.log (default ~/.local/state),\n"
+           "waits up to 10 seconds for it to answer, then sends.  Clients starting at\n"
+           "once start one server between them.\n"
            "\n"
            "Exit status: 0 when the command succeeded, 1 when it failed, 2 for a usage\n"
            "error, 3 when no application answered.\n"
+           "Exit status of filter: 0 spam, 1 genuine, 2 unsure, 3 not scored (0 for all\n"
+           "four with --exit-zero), 4 when the message could not be read or written\n"
+           "whole (nothing usable went out), 2 for a usage error.\n"
            "For train and score: 0 when every message was trained, skipped or scored,\n"
            "1 when one failed, 2 for a usage error, 3 when no application answered.\n";
 }

@@ -18,11 +18,23 @@ enum class ValueSource { Arguments, File, StandardInput };
 
 // What the words ask for: one scripting command (WORD [PROPERTY] [VALUE]),
 // or one of the client's own verbs.
-enum class Verb { Command, Train, Score };
+enum class Verb { Command, Filter, Train, Score };
 
 // Whether a missing server is started: as --start-server or
 // --no-start-server say, or, unset, as the verb's default.
 enum class ServerStart { Unset, Yes, No };
+
+// How `filter` marks a message. A cut-off that is not given follows the
+// server's scoring mode.
+struct FilterOptions {
+    const char* statusField = "X-Spam-Status";
+    const char* ratioField = "X-Chaffwick-Ratio";
+    double spamCutoff = -1;    // from the scoring mode when negative
+    double genuineCutoff = -1; // from the scoring mode when negative
+    bool exitZero = false;
+    bool autoTrain = false; // train what is clearly spam or genuine
+    bool given = false;     // some option of filter's own was given
+};
 
 struct Options {
     const char* signature = g_CWKAppSignature;
@@ -36,6 +48,7 @@ struct Options {
     const char* value = nullptr; // from the arguments
     Verb verb = Verb::Command;
     ServerStart serverStart = ServerStart::Unset;
+    FilterOptions filter;
     // train and score:
     bool spam = false; // train spam, else genuine
     bool recursive = false;
@@ -47,6 +60,10 @@ struct Options {
 // the options say, else for the client's own verbs and never for a plain
 // command, whose behaviour stays as it was.
 bool StartsServer(const Options& options);
+
+// The time-out of filter when --timeout is not given: a hung server holds a
+// delivery no longer than this.
+inline constexpr bigtime_t kFilterTimeout = 30000000;
 
 // Not an exit status: ParseArguments printed the help or the version on the
 // standard output, and the program ends successfully.

@@ -40,6 +40,10 @@ void SuggestNearestCommand(const Options& options) {
         std::cerr << kProgramName << ": did you mean `" << suggestion << "`?" << std::endl;
 }
 
+bool Succeeded(const BMessage& reply) {
+    return reply.GetInt32(g_ErrorName, -1) == 0;
+}
+
 // A failure's line on the standard error stream quotes only the start of a
 // long command.
 void PrintFailure(BMessage* reply) {
@@ -50,24 +54,30 @@ void PrintFailure(BMessage* reply) {
 
 } // namespace
 
-int ShowReply(const Options& options, BMessage* reply) {
-    if (options.quit)
-        return kSucceeded;
+bool ReportFailure(const Options& options, BMessage* reply) {
     if (!reply->HasString(g_CommandTextName)) {
         ReportRefusal(*reply);
         SuggestNearestCommand(options);
-        return kFailed;
+        return true;
     }
-    const bool succeeded = reply->GetInt32(g_ErrorName, -1) == 0;
-    if (!options.resultOnly) {
+    if (Succeeded(*reply))
+        return false;
+    PrintFailure(reply);
+    return true;
+}
+
+int ShowReply(const Options& options, BMessage* reply) {
+    if (options.quit)
+        return kSucceeded;
+    if (!options.resultOnly && reply->HasString(g_CommandTextName)) {
         PrintReply(std::cout, *reply);
-    } else if (succeeded) {
-        PrintResultValue(std::cout, *reply);
-        std::cout << std::endl;
-    } else {
-        PrintFailure(reply);
+        return Succeeded(*reply) ? kSucceeded : kFailed;
     }
-    return succeeded ? kSucceeded : kFailed;
+    if (ReportFailure(options, reply))
+        return kFailed;
+    PrintResultValue(std::cout, *reply);
+    std::cout << std::endl;
+    return kSucceeded;
 }
 
 } // namespace client

@@ -12,4 +12,8 @@ namespace client {
 // kSucceeded when the command succeeded, else kFailed.
 int ShowReply(const Options& options, BMessage* reply);
 
+// False when the command succeeded; true after saying on the standard error
+// stream why it did not, as --result does.
+bool ReportFailure(const Options& options, BMessage* reply);
+
 } // namespace client

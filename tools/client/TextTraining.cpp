@@ -2,6 +2,7 @@
 #include "TextTraining.h"
 
 #include "MessageCommands.h"
+#include "MessageFilter.h"
 #include "MessageSpool.h"
 #include "Sha256.h"
 
@@ -58,7 +59,7 @@ MessageOutcome TextTraining::Train(std::string_view text, bool spam) {
     }
     if (m_StartFailure)
         return *m_StartFailure;
-    return TrainRemembered(text, spam);
+    return TrainRemembered(UnmarkedMessage(text, m_Options.filter), spam);
 }
 
 MessageOutcome TextTraining::TrainRemembered(std::string_view text, bool spam) {

@@ -16,15 +16,10 @@ namespace {
 // Reads the whole stream; refuses more than one message may carry between
 // applications.
 int ReadValue(FILE* stream, const char* name, std::string* value) {
-    char buffer[65536];
-    size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof(buffer), stream)) > 0) {
-        value->append(buffer, got);
-        if (value->size() > BPrivate::kMaxMessageText)
-            return InputError(std::string(name) + " is too large to send");
-    }
-    if (ferror(stream))
+    if (!ReadStream(stream, BPrivate::kMaxMessageText, value))
         return InputError(std::string("cannot read ") + name + ": " + strerror(errno));
+    if (value->size() > BPrivate::kMaxMessageText)
+        return InputError(std::string(name) + " is too large to send");
     // A string value ends at its first NUL byte, so one inside would cut
     // the text short without a word.
     const size_t nul = value->find('\0');
@@ -35,6 +30,14 @@ int ReadValue(FILE* stream, const char* name, std::string* value) {
 }
 
 } // namespace
+
+bool ReadStream(FILE* stream, size_t limit, std::string* bytes) {
+    char buffer[65536];
+    size_t got = 0;
+    while (bytes->size() <= limit && (got = fread(buffer, 1, sizeof(buffer), stream)) > 0)
+        bytes->append(buffer, got);
+    return !ferror(stream);
+}
 
 int ReadValueSource(const Options& options, std::string* value) {
     if (options.source == ValueSource::StandardInput)
