@@ -42,6 +42,27 @@ wait_until_serving() {
     exit 1
 }
 
+# The copies of $server running with HOME=$work, such as those that
+# chaffwick-script started on its own.
+detached_servers() {
+    local process
+    for process in /proc/[0-9]*; do
+        if [ "$(readlink "$process/exe" 2>/dev/null)" = "$server" ] &&
+            tr '\0' '\n' <"$process/environ" 2>/dev/null | grep -qx "HOME=$work"; then
+            echo "${process#/proc/}"
+        fi
+    done
+}
+
+# Stops them (SIGTERM, which saves) and waits until they are gone.
+stop_detached_servers() {
+    local pids
+    pids=$(detached_servers)
+    [ -z "$pids" ] && return
+    kill $pids
+    while [ -n "$(detached_servers)" ]; do sleep 0.01; done
+}
+
 now() { date +%s.%N; }
 elapsed() { awk -v start="$1" -v end="$2" 'BEGIN { printf "%.3f", end - start }'; }
 # The smaller of a best time so far (empty at first) and a new one.
@@ -106,6 +127,7 @@ private_work() { # PREFIX
 
 remove_private_work() {
     stop_server
+    stop_detached_servers
     rm -rf "$work"
 }
 

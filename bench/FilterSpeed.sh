@@ -5,6 +5,8 @@
 #   (a) one message through `chaffwick-script filter` with a warm server,
 #       against `bogofilter -e -p` (passthrough, which also writes the message
 #       out with its verdict field); whole processes, timed by hyperfine;
+#   (a') the same from a cold start: no server runs, so the filter starts
+#       one (the database trained in (a) on disk), waits for it and scores;
 #   (b) DELIVERED messages delivered one by one through procmail with the
 #       Chaffwick recipe, against procmail with the bogofilter recipe, into
 #       Maildir folders by verdict; the best of RUNS runs.
@@ -54,7 +56,19 @@ hyperfine --warmup 2 --runs 20 --export-csv "$work/one.csv" \
     -n "bogofilter -e -p" "$(hundred "bogofilter -d $bogofilter_database -e -p")" >/dev/null
 awk -F, 'NR > 1 { printf "%-36s %5.2f ms a message (σ %.2f)\n", $1, $2 * 10, $3 * 10; mean[NR] = $2 }
     END { printf "ratio Chaffwick / bogofilter: %.2f\n", mean[2] / mean[3] }' "$work/one.csv"
-# (The same from a cold start, no server running, goes here.)
+
+# (a') The same from a cold start: before each run every server of this home
+# is stopped (SIGTERM, which saves), so the filter starts one. The last one
+# started stays for (b).
+stop_detached_servers
+export -f detached_servers stop_detached_servers
+export server work
+echo
+echo "(a') one message, cold start (hyperfine; each run starts the server)"
+hyperfine --shell=bash --warmup 2 --runs 20 --prepare stop_detached_servers \
+    --export-csv "$work/cold.csv" -n "chaffwick-script --exit-zero filter, cold" \
+    "$client --exit-zero filter < $message > /dev/null" >/dev/null
+awk -F, 'NR > 1 { printf "%-36s %5.1f ms (σ %.1f)\n", $1, $2 * 1000, $3 * 1000 }' "$work/cold.csv"
 
 # (b) Deliveries through procmail. procmail clears the environment it was
 # given (HOME comes from the password database), so each recipe file sets
@@ -128,4 +142,4 @@ printf '%-10s %8s s %6s ms a message   %s\n' \
     "$(folders "$work/mail-bogofilter")"
 echo "ratio Chaffwick / bogofilter: $(awk -v a="$chaffwick_best" -v b="$bogofilter_best" 'BEGIN { printf "%.2f", a / b }')"
 
-stop_server
+stop_detached_servers

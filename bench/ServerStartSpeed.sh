@@ -27,33 +27,16 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/bench-server-start-XXXXXX")
 mkdir "$work/bin" "$work/tmp"
 cleared="env -i HOME=$work PATH=$work/bin TMPDIR=$work/tmp"
 
-# The copies of this build's server running with this home.
-servers() {
-    local process
-    for process in /proc/[0-9]*; do
-        if [ "$(readlink "$process/exe" 2>/dev/null)" = "$server" ] &&
-            tr '\0' '\n' <"$process/environ" 2>/dev/null | grep -qx "HOME=$work"; then
-            echo "${process#/proc/}"
-        fi
-    done
-}
-stop_servers() {
-    local pids
-    pids=$(servers)
-    [ -z "$pids" ] && return
-    kill $pids
-    while [ -n "$(servers)" ]; do sleep 0.01; done
-}
 cleanup() {
-    stop_servers
+    stop_detached_servers
     rm -rf "$work"
 }
 trap cleanup EXIT
-export -f servers stop_servers
+export -f detached_servers stop_detached_servers
 export server work
 
 $cleared "$client" --start-server get ScoringMode >/dev/null
 hyperfine --shell=none --warmup 20 --runs 300 "$cleared $client get ScoringMode"
-hyperfine --shell=bash --warmup 2 --runs "$runs" --prepare stop_servers \
+hyperfine --shell=bash --warmup 2 --runs "$runs" --prepare stop_detached_servers \
     "$cleared $client --start-server get ScoringMode" \
     "$cleared $server get ScoringMode"
