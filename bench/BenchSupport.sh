@@ -42,6 +42,15 @@ wait_until_serving() {
     exit 1
 }
 
+# The programs of the build folder BUILD (default build): $build, $server,
+# $client and $writer.
+use_build() { # [BUILD]
+    build=$(realpath "${1:-build}")
+    server=$build/bin/ChaffwickServer
+    client=$build/bin/chaffwick-script
+    writer=$build/bin/bench_write_mail
+}
+
 # The copies of $server running with HOME=$work, such as those that
 # chaffwick-script started on its own.
 detached_servers() {

@@ -21,12 +21,9 @@ set -euo pipefail
 # shellcheck source=bench/BenchSupport.sh
 . "$(dirname "$0")/BenchSupport.sh"
 
-build=$(realpath "${1:-build}")
+use_build "${1:-}"
 count=${2:-3000}
 runs=${3:-3}
-server=$build/bin/ChaffwickServer
-client=$build/bin/chaffwick-script
-writer=$build/bin/bench_write_mail
 require_programs "$server" "$client" "$writer"
 require_commands bogofilter
 

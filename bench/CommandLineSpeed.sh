@@ -23,14 +23,12 @@ set -euo pipefail
 # shellcheck source=bench/BenchSupport.sh
 . "$(dirname "$0")/BenchSupport.sh"
 
-build=$(realpath "${1:-build}")
+use_build "${1:-}"
 messages=${2:-3000}
 runs=${3:-2}
 shift $(($# < 3 ? $# : 3))
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(1 4 16)
-server=$build/bin/ChaffwickServer
-writer=$build/bin/bench_write_mail
 require_programs "$server" "$writer" /usr/bin/time
 require_commands bogofilter
 

@@ -12,11 +12,8 @@
 set -euo pipefail
 . "$(dirname "$0")/BenchSupport.sh"
 
-build=$(realpath "${1:-build}")
+use_build "${1:-}"
 training_count=${2:-1000}
-server=$build/bin/ChaffwickServer
-client=$build/bin/chaffwick-script
-writer=$build/bin/bench_write_mail
 require_programs "$server" "$client" "$writer"
 require_commands hyperfine
 

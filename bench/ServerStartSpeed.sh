@@ -16,10 +16,8 @@
 set -euo pipefail
 . "$(dirname "$0")/BenchSupport.sh"
 
-build=$(realpath "${1:-build}")
+use_build "${1:-}"
 runs=${2:-30}
-server=$build/bin/ChaffwickServer
-client=$build/bin/chaffwick-script
 require_programs "$server" "$client"
 require_commands hyperfine
 
