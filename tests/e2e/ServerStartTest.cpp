@@ -67,12 +67,17 @@ protected:
     // one beside the client is found.
     std::vector<std::string> ClearedClient(const std::vector<std::string>& words,
                                            const std::string& temporary = "") const {
-        std::vector<std::string> command{"/usr/bin/env",
-                                         "-i",
-                                         "HOME=" + m_Home.Root(),
+        std::vector<std::string> command{CHAFFWICK_SCRIPT_PATH};
+        command.insert(command.end(), words.begin(), words.end());
+        return Cleared(command, temporary);
+    }
+
+    // The command under that cleared environment.
+    std::vector<std::string> Cleared(const std::vector<std::string>& words,
+                                     const std::string& temporary = "") const {
+        std::vector<std::string> command{"/usr/bin/env", "-i", "HOME=" + m_Home.Root(),
                                          "PATH=" + m_Home.Path("bin"),
-                                         "TMPDIR=" + (temporary.empty() ? Temporary() : temporary),
-                                         CHAFFWICK_SCRIPT_PATH};
+                                         "TMPDIR=" + (temporary.empty() ? Temporary() : temporary)};
         command.insert(command.end(), words.begin(), words.end());
         return command;
     }
@@ -130,17 +135,34 @@ TEST_F(ServerStartEndToEndTest, ClientStartsAQuietDetachedServerUnderAClearedEnv
     EXPECT_TRUE(Servers().empty());
 }
 
-TEST_F(ServerStartEndToEndTest, TwentyClientsAtOnceStartOneServer) {
-    constexpr int kClients = 20;
-    std::vector<std::unique_ptr<RunningProgram>> clients;
-    for (int i = 0; i < kClients; i++)
-        clients.push_back(std::make_unique<RunningProgram>(
-            ClearedClient({"--start-server", "get", "ScoringMode"}), m_Home.Root()));
-    for (auto& client : clients) {
+// Twenty filters at once on a cold machine (a database on disk, no server):
+// one server, and twenty messages scored.
+TEST_F(ServerStartEndToEndTest, TwentyFiltersAtOnceStartOneServer) {
+    const std::string spam = WriteMail("spam.eml", kSpamMail);
+    const std::vector<std::vector<std::string>> training{
+        {"set", "DatabaseFile", m_Home.Path("words.db")},
+        {"create", "DatabaseFile"},
+        {"set", "Spam", spam},
+        {"set", "Genuine", WriteMail("genuine.eml", kGenuineMail)}};
+    for (const std::vector<std::string>& words : training) {
+        std::vector<std::string> command = Cleared({CHAFFWICK_SERVER_PATH});
+        command.insert(command.end(), words.begin(), words.end());
+        ASSERT_EQ(RunToEnd(command, m_Home.Root(), 30), 0);
+    }
+    ASSERT_TRUE(Servers().empty());
+
+    constexpr int kFilters = 20;
+    std::vector<std::unique_ptr<RunningProgram>> filters;
+    for (int i = 0; i < kFilters; i++)
+        filters.push_back(std::make_unique<RunningProgram>(
+            Cleared({"/bin/sh", "-c", "exec \"$0\" filter < \"$1\"", CHAFFWICK_SCRIPT_PATH, spam}),
+            m_Home.Root()));
+    for (auto& filter : filters) {
         int exitCode = -1;
-        ASSERT_TRUE(client->WaitForExit(60, &exitCode));
-        EXPECT_EQ(exitCode, 0) << client->ErrorOutput();
-        EXPECT_EQ(client->Output(), ResultLine("Get ScoringMode", Quoted("ChiSquared")));
+        ASSERT_TRUE(filter->WaitForExit(60, &exitCode));
+        EXPECT_EQ(exitCode, 0) << filter->ErrorOutput();
+        EXPECT_NE(filter->Output().find("\r\nX-Spam-Status: Yes, score="), std::string::npos)
+            << filter->Output();
     }
     EXPECT_EQ(Servers().size(), 1u);
     const std::string log = testing_support::ReadWholeFile(LogFile());
