@@ -63,7 +63,7 @@ export server work
 echo
 echo "(a') one message, cold start (hyperfine; each run starts the server)"
 hyperfine --shell=bash --warmup 2 --runs 20 --prepare stop_detached_servers \
-    --export-csv "$work/cold.csv" -n "chaffwick-script --exit-zero filter, cold" \
+    --export-csv "$work/cold.csv" -n "chaffwick-script filter (cold start)" \
     "$client --exit-zero filter < $message > /dev/null" >/dev/null
 awk -F, 'NR > 1 { printf "%-36s %5.1f ms (σ %.1f)\n", $1, $2 * 1000, $3 * 1000 }' "$work/cold.csv"
 
