@@ -7,9 +7,10 @@
 #   fold K  five-fold cross-validation: the messages of every folder, in name
 #           order, dealt to five folds; each fold is tested once against a
 #           database trained on the other four.
-# For each split and program it prints the error at 0.5 (spam above 0.5,
-# genuine at or below), the false positives and negatives there, 1 - AUC
-# (ties count half), and the unsure band at 0.1/0.9: genuine mail above 0.9,
+# For each split and program it prints the error at 0.5 (spam from 0.5 up,
+# so that a message the words cannot tell, at 0.5, counts as spam), the
+# false positives and negatives there, 1 - AUC (ties count half), and the
+# unsure band at 0.1/0.9: genuine mail above 0.9,
 # spam below 0.1, and all messages between. Chaffwick runs with its defaults
 # (AnyTextAndHeader, ChiSquared), bogofilter with its own.
 #
@@ -115,8 +116,8 @@ measure() {
             for (i = 1; i <= n; i++) {
                 spam = label[i] == "spam"
                 spams += spam
-                if (spam && score[i] <= 0.5) fn++
-                if (!spam && score[i] > 0.5) fp++
+                if (spam && score[i] < 0.5) fn++
+                if (!spam && score[i] >= 0.5) fp++
                 if (!spam && score[i] > 0.9) highGenuine++
                 if (spam && score[i] < 0.1) lowSpam++
                 if (score[i] >= 0.1 && score[i] <= 0.9) unsure++
