@@ -5,9 +5,8 @@
 
 #include <Directory.h>
 #include <Errors.h>
+#include <FrameReader.h>
 #include <SavedFiles.h>
-
-#include <cstdlib>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,7 +16,7 @@ namespace client {
 namespace {
 
 status_t SpoolDirectory(std::string* directory) {
-    const status_t status = ClientDirectory("XDG_CACHE_HOME", "/.cache", directory);
+    const status_t status = ClientCacheDirectory(directory);
     if (status != B_OK)
         return status;
     *directory += "/spool";
@@ -25,6 +24,10 @@ status_t SpoolDirectory(std::string* directory) {
 }
 
 } // namespace
+
+bool FitsStringValue(std::string_view text) {
+    return text.size() <= BPrivate::kMaxMessageText && text.find('\0') == std::string_view::npos;
+}
 
 MessageSpool::~MessageSpool() {
     if (!m_Path.empty())

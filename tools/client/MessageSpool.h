@@ -14,6 +14,11 @@
 
 namespace client {
 
+// True when a string value carries the text whole: no NUL byte, which would
+// end it, and no more than a message between applications may hold. Any
+// other text goes to the server in a MessageSpool.
+bool FitsStringValue(std::string_view text);
+
 class MessageSpool {
 public:
     MessageSpool() = default;

@@ -35,4 +35,12 @@ status_t ClientDirectory(const char* variable, const char* belowHome, std::strin
     return create_directory(directory->c_str(), 0700);
 }
 
+status_t ClientCacheDirectory(std::string* directory) {
+    return ClientDirectory("XDG_CACHE_HOME", "/.cache", directory);
+}
+
+status_t ClientStateDirectory(std::string* directory) {
+    return ClientDirectory("XDG_STATE_HOME", "/.local/state", directory);
+}
+
 } // namespace client

@@ -15,4 +15,9 @@ namespace client {
 // where missing. B_OK with its path, or the status of what failed.
 status_t ClientDirectory(const char* variable, const char* belowHome, std::string* directory);
 
+// The client's folders of the XDG cache (~/.cache) and state
+// (~/.local/state) directories, as ClientDirectory finds them.
+status_t ClientCacheDirectory(std::string* directory);
+status_t ClientStateDirectory(std::string* directory);
+
 } // namespace client

@@ -8,7 +8,6 @@
 #include "ServerConnection.h"
 
 #include <Errors.h>
-#include <FrameReader.h>
 #include <Message.h>
 
 #include <AppDefs.h>
@@ -93,7 +92,7 @@ MessageOutcome ScoreFile(const Options& options, const std::string& path) {
 }
 
 MessageOutcome ScoreText(const Options& options, std::string_view text) {
-    if (text.find('\0') == std::string_view::npos && text.size() <= BPrivate::kMaxMessageText) {
+    if (FitsStringValue(text)) {
         BMessage command = Command(B_SET_PROPERTY, PN_EVALUATE_STRING, std::string(text).c_str());
         return Scored(options, &command);
     }

@@ -13,7 +13,6 @@
 #include "ValueInput.h"
 
 #include <Errors.h>
-#include <FrameReader.h>
 
 #include <algorithm>
 #include <charconv>
@@ -83,7 +82,7 @@ const char* AskScoringMode(const Options& options, Score* score) {
 const char* AskRatio(const Options& options, const std::string& message, Score* score) {
     BMessage command(B_SET_PROPERTY);
     MessageSpool spool;
-    if (message.size() <= BPrivate::kMaxMessageText && message.find('\0') == std::string::npos) {
+    if (FitsStringValue(message)) {
         command.AddSpecifier("EvaluateString");
         command.AddString(g_DataName, message.c_str());
     } else {

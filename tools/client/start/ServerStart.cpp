@@ -73,7 +73,7 @@ status_t StartLockPath(std::string* path) {
 }
 
 status_t LogPath(std::string* path) {
-    const status_t status = ClientDirectory("XDG_STATE_HOME", "/.local/state", path);
+    const status_t status = ClientStateDirectory(path);
     if (status == B_OK)
         *path += "/ChaffwickServer.log";
     return status;

@@ -47,7 +47,7 @@ TrainingMemory::~TrainingMemory() {
 }
 
 status_t TrainingMemory::DefaultPath(std::string* path) {
-    const status_t status = ClientDirectory("XDG_STATE_HOME", "/.local/state", path);
+    const status_t status = ClientStateDirectory(path);
     *path += "/trained-messages";
     return status;
 }
