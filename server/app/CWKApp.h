@@ -2,6 +2,7 @@
 // the whole word database; all work on them runs in its thread.
 #pragma once
 
+#include "ClassifierProfiles.h"
 #include "ScoringModes.h"
 #include "WordSet.h"
 #include "WordStore.h"
@@ -99,6 +100,7 @@ public:
     status_t InstallThings(char* errorMessage);
 
     // The fields, in this order; the window and the scripting code read them.
+    ClassifierProfiles m_ClassifierProfile;
     bool m_DatabaseHasChanged;
     BString m_DatabaseFileName;
     bool m_IgnorePreviousClassification;

@@ -212,6 +212,7 @@ void CWKApp::DefaultSettings() {
     m_PurgePopularity = 2;
     m_ScoringMode = ChiSquared;
     m_TokenizeMode = AnyTextAndHeader;
+    m_ClassifierProfile = Classic;
     m_SettingsHaveChanged = true;
 }
 

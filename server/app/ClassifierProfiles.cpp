@@ -1,0 +1,3 @@
+#include "ClassifierProfiles.h"
+
+const char* const g_ClassifierProfileNames[g_ClassifierProfileCount] = {"Classic", "Precise"};
