@@ -45,7 +45,7 @@ public:
     // before the tag changes, so change it between texts.
     void SetTag(std::string_view tag) {
         m_TagLength = std::min(tag.size(), g_MaxWordLength);
-        memcpy(m_Tagged, tag.data(), m_TagLength);
+        std::copy_n(tag.data(), m_TagLength, m_Tagged);
     }
 
     // The run lengths live in locals here: stores into the run bytes could
