@@ -62,6 +62,7 @@ TEST_F(ControlsPollTest, ASettingThatEqualsItsStartValueIsNotWrittenButTheOthers
     WithWindow([&] {
         EXPECT_EQ(MarkedIndex(Controls()->m_TokenizeModePopUpMenuPntr), AnyTextAndHeader);
         EXPECT_EQ(MarkedIndex(Controls()->m_ScoringModePopUpMenuPntr), ChiSquared);
+        EXPECT_EQ(MarkedIndex(Controls()->m_ClassifierProfilePopUpMenuPntr), Classic);
     });
 }
 
@@ -95,6 +96,13 @@ TEST_F(ControlsPollTest, AChangeMadeByACommandShowsAtTheNextPoll) {
          [&] {
              WithWindow(
                  [&] { EXPECT_EQ(MarkedIndex(Controls()->m_ScoringModePopUpMenuPntr), Robinson); });
+         }},
+        // The empty database becomes the profile's when the string trains it.
+        {"ClassifierProfile", [](BMessage& m) { m.AddString("data", "Precise"); },
+         [&] {
+             WithWindow([&] {
+                 EXPECT_EQ(MarkedIndex(Controls()->m_ClassifierProfilePopUpMenuPntr), Precise);
+             });
          }},
         {"SpamString", [](BMessage& m) { m.AddString("data", "cheap pills now"); },
          [&] {
@@ -164,6 +172,7 @@ TEST_F(ControlsPollTest, ResizingTheWindowMarksTheCurrentModesAgain) {
     WithWindow([&] {
         Controls()->m_TokenizeModePopUpMenuPntr->ItemAt(Whole)->SetMarked(true);
         Controls()->m_ScoringModePopUpMenuPntr->ItemAt(Robinson)->SetMarked(true);
+        Controls()->m_ClassifierProfilePopUpMenuPntr->ItemAt(Precise)->SetMarked(true);
         Controls()->PollServerForChanges();
         EXPECT_EQ(MarkedIndex(Controls()->m_TokenizeModePopUpMenuPntr), Whole)
             << "unchanged modes are not marked again";
@@ -178,6 +187,7 @@ TEST_F(ControlsPollTest, ResizingTheWindowMarksTheCurrentModesAgain) {
     WithWindow([&] {
         EXPECT_EQ(MarkedIndex(Controls()->m_TokenizeModePopUpMenuPntr), AnyTextAndHeader);
         EXPECT_EQ(MarkedIndex(Controls()->m_ScoringModePopUpMenuPntr), ChiSquared);
+        EXPECT_EQ(MarkedIndex(Controls()->m_ClassifierProfilePopUpMenuPntr), Classic);
     });
 }
 
