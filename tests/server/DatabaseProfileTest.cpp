@@ -8,8 +8,10 @@
 #include <Errors.h>
 #include <Node.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/mount.h>
 
 using namespace scripting_test;
 using testing_support::RawAttribute;
@@ -182,6 +184,30 @@ TEST_F(DatabaseProfileTest, ChangingTheDatabaseFileChecksTheNewFilesProfile) {
     SetDatabase(classic);
     TrainString();
     EXPECT_EQ(m_App->m_TotalSpamMessages, 2u);
+}
+
+// ramfs keeps no attributes at all. The words are saved, the failure is
+// reported as the file type's is, and the file then reads as Classic's.
+TEST_F(DatabaseProfileTest, OnAVolumeWithoutAttributesTheWordsAreSavedAndTheFailureReported) {
+    const std::string folder = m_Home.Path("plain");
+    std::filesystem::create_directories(folder);
+    if (mount("ramfs", folder.c_str(), "ramfs", 0, nullptr) != 0)
+        GTEST_SKIP() << "mounting a volume is not allowed here";
+    const std::string database = folder + "/words.db";
+    SetProfile("Precise");
+    SetDatabase(database);
+    std::string errorOutput;
+    const BMessage reply = Send(Request(B_CREATE_PROPERTY, "DatabaseFile"), &errorOutput);
+    EXPECT_NE(reply.GetInt32("error", B_OK), B_OK);
+    EXPECT_EQ(std::string(reply.GetString("message", "")),
+              "Unable to set attributes (file type) of database file \"" + database + "\"");
+    EXPECT_EQ(ReadWholeFile(database).rfind("Spam Database File", 0), 0u);
+    EXPECT_EQ(Profile(database), std::nullopt);
+    // The store stays unsaved; the application lets go of the volume.
+    StopLoop();
+    m_App->m_DatabaseHasChanged = false;
+    m_App->ReleaseDatabaseLock();
+    umount2(folder.c_str(), MNT_DETACH);
 }
 
 TEST_F(DatabaseProfileTest, AProfileThatThisProgramDoesNotKnowIsNotRead) {
