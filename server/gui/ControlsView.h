@@ -51,10 +51,10 @@ public:
     BButton* m_AboutButtonPntr = nullptr;
     BButton* m_AddExampleButtonPntr = nullptr;
     BButton* m_BrowseButtonPntr = nullptr;
+    BFilePanel* m_BrowseFilePanelPntr = nullptr;
     int32 m_ClassifierProfileCachedValue = 0;
     BMenuBar* m_ClassifierProfileMenuBarPntr = nullptr;
     BPopUpMenu* m_ClassifierProfilePopUpMenuPntr = nullptr;
-    BFilePanel* m_BrowseFilePanelPntr = nullptr;
     BButton* m_CreateDatabaseButtonPntr = nullptr;
     // A growable string, so that no path is too long for it.
     BString m_DatabaseFileNameCachedValue;

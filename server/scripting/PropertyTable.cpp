@@ -48,6 +48,11 @@ constexpr property_info GetAndSetRow(PropertyNumbersEnum number, const char* usa
     return row;
 }
 
+bool Takes(const property_info& row, uint32 command) {
+    const std::span<const uint32> commands = RowCommands(row);
+    return std::ranges::find(commands, command) != commands.end();
+}
+
 } // namespace
 
 constexpr PropertyValue g_PropertyValues[PN_MAX] = {
@@ -218,11 +223,6 @@ constinit property_info g_ScriptingPropertyList[g_ScriptingPropertyRowCount + 1]
 std::span<const uint32> RowCommands(const property_info& row) {
     const auto end = std::ranges::find(row.commands, 0u);
     return {std::begin(row.commands), end};
-}
-
-static bool Takes(const property_info& row, uint32 command) {
-    const std::span<const uint32> commands = RowCommands(row);
-    return std::ranges::find(commands, command) != commands.end();
 }
 
 property_info* FindScriptingRow(uint32 command, const char* property) {
