@@ -118,6 +118,7 @@ void CopyStartText(char (&target)[g_MaxWordLength + 1], const char* text) {
 struct WordsView::RowScale {
     double totalGenuine; // a total of 0 is taken as 1
     double totalSpam;
+    ClassifierProfiles profile; // whose rule gives the word probabilities
     uint32 oldestAge;
     float ageSpan;
     float left;     // the view's left edge, where the genuine side ends
@@ -203,6 +204,7 @@ void WordsView::Draw(BRect updateRect) {
         RowScale scale;
         scale.totalGenuine = TotalOrOne(genuine);
         scale.totalSpam = TotalOrOne(spam);
+        scale.profile = app->m_ClassifierProfile;
         scale.oldestAge = app->m_OldestAge;
         scale.ageSpan = float(uint32(genuine + spam - 1 - app->m_OldestAge));
         scale.left = bounds.left;
@@ -231,7 +233,8 @@ void WordsView::Draw(BRect updateRect) {
 
 void WordsView::DrawRow(const RowScale& scale, const std::string& word,
                         const StatisticsStruct& stats, float y) {
-    const float ratio = float(WordProbability(stats, scale.totalGenuine, scale.totalSpam));
+    const float ratio =
+        float(WordProbability(stats, scale.totalGenuine, scale.totalSpam, scale.profile));
 
     // A word in a fifth of the messages of each kind gets a full-height bar.
     const float popularity = float(std::min(0.5 * (stats.genuineCount / (scale.totalGenuine / 5) +

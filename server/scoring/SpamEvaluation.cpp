@@ -1,16 +1,20 @@
 // Scoring a message: every distinct word gets a spam probability from its
 // counts, and the 150 words farthest from 0.5 are combined into the ratio by
-// the scoring mode.
+// the scoring mode; the Precise profile combines every word that leans far
+// enough (PreciseScoring).
 #include "SpamEvaluation.h"
 
 #include "CWKApp.h"
 #include "ErrorText.h"
 #include "ExtremeWordHeap.h"
+#include "PreciseScoring.h"
 
+#include <AsciiText.h>
 #include <Message.h>
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -85,11 +89,63 @@ double ChiSquaredRatio(const LogSums& sums) {
     return ((1.0 - r1) - (1.0 - r2) + 1.0) * 0.5;
 }
 
-status_t AddWordToReply(BMessage* replyMessage, const WordAndRatioStruct& record) {
+status_t AddWordToReply(BMessage* replyMessage, const WordAndRatioStruct& record,
+                        const char* optionalFileName, char* errorMessage) {
     status_t status = replyMessage->AddString(g_WordsName, record.word->c_str());
     if (status == B_OK)
         status = replyMessage->AddFloat(g_RatiosName, float(record.probability));
+    if (status != B_OK)
+        SetErrorText(errorMessage, "Unable to add the words of \"%s\" to the reply message",
+                     NameOrEmpty(optionalFileName));
     return status;
+}
+
+// Classic: the 150 most extreme words, combined by the scoring mode.
+status_t CombineClassic(const CWKApp& app, ExtremeWordHeap& heap, const char* optionalFileName,
+                        BMessage* replyMessage, double& ratio, char* errorMessage) {
+    LogSums sums(app.m_SmallestUseableDouble);
+    while (!heap.IsEmpty() && size_t(sums.Count()) < kMaximumWordsUsed) {
+        const WordAndRatioStruct used = heap.Pop();
+        sums.Add(used.probability);
+        const status_t status = AddWordToReply(replyMessage, used, optionalFileName, errorMessage);
+        if (status != B_OK)
+            return status;
+    }
+    sums.Finish();
+    switch (app.m_ScoringMode) {
+    case Robinson:
+        ratio = RobinsonRatio(sums);
+        return B_OK;
+    case ChiSquared:
+        ratio = ChiSquaredRatio(sums);
+        return B_OK;
+    }
+    SetErrorText(errorMessage, "Unknown scoring mode specified in settings");
+    return B_BAD_VALUE;
+}
+
+// Precise: every word at least g_PreciseTieDeviation from 0.5 is evidence for
+// a tie; those at least g_PreciseMinimumDeviation away decide otherwise, and
+// they are the words of the reply.
+status_t CombinePrecise(ExtremeWordHeap& heap, const char* optionalFileName, BMessage* replyMessage,
+                        double& ratio, char* errorMessage) {
+    PreciseEvidence strong;
+    PreciseEvidence wide;
+    while (!heap.IsEmpty()) {
+        const WordAndRatioStruct used = heap.Pop();
+        const double deviation = std::fabs(used.probability - 0.5);
+        if (deviation < g_PreciseTieDeviation)
+            break;
+        wide.Add(used.probability);
+        if (deviation < g_PreciseMinimumDeviation)
+            continue;
+        strong.Add(used.probability);
+        const status_t status = AddWordToReply(replyMessage, used, optionalFileName, errorMessage);
+        if (status != B_OK)
+            return status;
+    }
+    ratio = PreciseRatio(strong, wide);
+    return B_OK;
 }
 
 // A reply is where the evaluation's results go; without one there is
@@ -123,11 +179,22 @@ double ChiSquaredProbability(double chiSquared, int degreesOfFreedom) {
     return std::min(sum, 1.0);
 }
 
+// The Precise profile keeps the case of words; a word never seen in this
+// case is looked up in lower case, where most of its kind are counted.
+const StatisticsStruct* FindPreciseWord(const WordStore& store, const std::string& word) {
+    const StatisticsStruct* statistics = store.Find(word);
+    if (statistics != nullptr)
+        return statistics;
+    const std::string lowered = BPrivate::AsciiLowerCase(word);
+    return lowered != word ? store.Find(lowered) : nullptr;
+}
+
 WordRecords FindWordRecords(const CWKApp& app, const WordSet& words) {
     WordRecords records;
     records.reserve(words.size());
     for (const std::string& word : words) {
-        records.push_back(app.m_WordMap.Find(word));
+        records.push_back(app.m_ClassifierProfile == Precise ? FindPreciseWord(app.m_WordMap, word)
+                                                             : app.m_WordMap.Find(word));
     }
     return records;
 }
@@ -136,7 +203,10 @@ double TotalOrOne(uint32 total) {
     return total != 0 ? double(total) : 1.0;
 }
 
-double WordProbability(const StatisticsStruct& statistics, double genuineTotal, double spamTotal) {
+double WordProbability(const StatisticsStruct& statistics, double genuineTotal, double spamTotal,
+                       ClassifierProfiles profile) {
+    if (profile == Precise)
+        return PreciseWordProbability(statistics, genuineTotal, spamTotal);
     const double spamFraction = statistics.spamCount / spamTotal;
     const double genuineFraction = statistics.genuineCount / genuineTotal;
     const double fractionSum = spamFraction + genuineFraction;
@@ -154,42 +224,30 @@ status_t EvaluateWords(const CWKApp& app, const WordSet& words, const WordRecord
         return status;
     const double genuineTotal = TotalOrOne(app.m_TotalGenuineMessages);
     const double spamTotal = TotalOrOne(app.m_TotalSpamMessages);
-    // One push per word and one pop per word used.
+    const ClassifierProfiles profile = app.m_ClassifierProfile;
+    // One push per word and one pop per word used. In the Precise profile a
+    // word without a record is no evidence, and a record that two words
+    // share (a word and its lower-case fallback) counts once.
     ExtremeWordHeap heap;
     heap.Reserve(words.size());
+    std::unordered_set<const StatisticsStruct*> scored;
     auto record = records.begin();
     for (const std::string& word : words) {
         const StatisticsStruct* statistics = *record++;
+        if (profile == Precise && (statistics == nullptr || !scored.insert(statistics).second))
+            continue;
         const double probability =
-            statistics != nullptr ? WordProbability(*statistics, genuineTotal, spamTotal) : 0.5;
+            statistics != nullptr ? WordProbability(*statistics, genuineTotal, spamTotal, profile)
+                                  : 0.5;
         heap.Push(WordAndRatioStruct{probability, &word});
     }
 
-    LogSums sums(app.m_SmallestUseableDouble);
-    while (!heap.IsEmpty() && size_t(sums.Count()) < kMaximumWordsUsed) {
-        const WordAndRatioStruct used = heap.Pop();
-        sums.Add(used.probability);
-        status = AddWordToReply(replyMessage, used);
-        if (status != B_OK) {
-            SetErrorText(errorMessage, "Unable to add the words of \"%s\" to the reply message",
-                         NameOrEmpty(optionalFileName));
-            return status;
-        }
-    }
-    sums.Finish();
-
     double ratio;
-    switch (app.m_ScoringMode) {
-    case Robinson:
-        ratio = RobinsonRatio(sums);
-        break;
-    case ChiSquared:
-        ratio = ChiSquaredRatio(sums);
-        break;
-    default:
-        SetErrorText(errorMessage, "Unknown scoring mode specified in settings");
-        return B_BAD_VALUE;
-    }
+    status = profile == Precise
+                 ? CombinePrecise(heap, optionalFileName, replyMessage, ratio, errorMessage)
+                 : CombineClassic(app, heap, optionalFileName, replyMessage, ratio, errorMessage);
+    if (status != B_OK)
+        return status;
 
     status = replyMessage->AddFloat(g_ResultName, float(ratio));
     if (status != B_OK)

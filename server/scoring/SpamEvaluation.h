@@ -2,6 +2,7 @@
 // combined over the most telling words.
 #pragma once
 
+#include "ClassifierProfiles.h"
 #include "EvaluationFields.h"
 #include "WordSet.h"
 #include "WordStore.h"
@@ -29,8 +30,10 @@ struct WordAndRatioStruct {
 double TotalOrOne(uint32 total);
 
 // A word's spam probability from its counts and the two totals (each at
-// least one), leaning towards 0.5 for words seen rarely.
-double WordProbability(const StatisticsStruct& statistics, double genuineTotal, double spamTotal);
+// least one), leaning towards 0.5 for words seen rarely, by the rule of the
+// profile.
+double WordProbability(const StatisticsStruct& statistics, double genuineTotal, double spamTotal,
+                       ClassifierProfiles profile = Classic);
 
 // The probability that a chi-squared variable with the given even degrees of
 // freedom is at least chiSquared; -1.0 for odd degrees of freedom.

@@ -7,7 +7,9 @@
 
 #include "CWKApp.h"
 #include "ErrorText.h"
+#include "MarkupText.h"
 #include "SimpleTextMessage.h"
+#include "TaggedHeaderFields.h"
 #include "WordBuilder.h"
 
 #include <AsciiText.h>
@@ -44,7 +46,14 @@ enum class Bodies { None, PlainText, AnyText, All };
 struct ModeReading {
     bool headers; // the message header and every part's header
     Bodies bodies;
+    // The Precise profile's reading: the words of a few header fields, each
+    // tagged with its field, and HTML parts as their text and links.
+    bool tagged = false;
 };
+
+// The Precise profile reads every text part and the tagged fields.
+constexpr ModeReading kPreciseReading{true, Bodies::AnyText, true};
+constexpr WordRules kPreciseWordRules{true, 3};
 
 // Indexed by TokenizeModes from PlainText on; Whole reads the raw stream.
 constexpr ModeReading kPartModeReadings[] = {
@@ -73,26 +82,43 @@ status_t UnknownModeError(TokenizeModes mode, const char* optionalFileName, char
     return B_BAD_VALUE;
 }
 
+// The tagged words of one field, when it is one of the fields read.
+void AddTaggedField(std::string_view name, std::string_view value, WordBuilder& words) {
+    const std::string_view tag = HeaderFieldTag(name);
+    if (tag.empty())
+        return;
+    words.SetTag(tag);
+    words.AddText(HeaderFieldText(name, value));
+    words.SetTag({});
+}
+
 // The text of a header: the names of its first kMaxHeaderFields fields and
-// up to kMaxFieldValues values of each, every string a text of its own.
-// Values are looked up by name, without regard to case, so every field of
-// one name yields the same values: they are taken for its first field only,
-// which gives the same words and keeps a header of a thousand like-named
-// fields from costing a million lookups.
-void AddHeaderWords(const Component& part, WordBuilder& words) {
+// up to kMaxFieldValues values of each, every string a text of its own; when
+// tagged, only the values of the tagged fields, with their tags. Values are
+// looked up by name, without regard to case, so every field of one name
+// yields the same values: they are taken for its first field only, which
+// gives the same words and keeps a header of a thousand like-named fields
+// from costing a million lookups.
+void AddHeaderWords(const Component& part, bool tagged, WordBuilder& words) {
     std::set<std::string> namesRead;
     for (int32 i = 0; i < kMaxHeaderFields; i++) {
         const char* name = part.HeaderAt(i);
         if (name == nullptr)
             break;
-        words.AddText(name);
+        if (!tagged)
+            words.AddText(name);
+        else if (HeaderFieldTag(name).empty())
+            continue;
         if (!namesRead.insert(BPrivate::AsciiLowerCase(name)).second)
             continue;
         for (int32 j = 0; j < kMaxFieldValues; j++) {
             const char* value = part.HeaderField(name, j);
             if (value == nullptr)
                 break;
-            words.AddText(value);
+            if (tagged)
+                AddTaggedField(name, value, words);
+            else
+                words.AddText(value);
         }
     }
 }
@@ -115,14 +141,19 @@ bool ReadsBody(Bodies bodies, const BMimeType& type) {
     return false;
 }
 
-// The decoded body, gathered in memory and cut into words in one piece.
-status_t AddBodyWords(Component& part, WordBuilder& words) {
+// The decoded body, gathered in memory and cut into words in one piece;
+// withoutMarkup reads an HTML body as its text.
+status_t AddBodyWords(Component& part, bool withoutMarkup, WordBuilder& words) {
     BMallocIO body;
     body.SetBlockSize(kBodyBlockSize);
     const status_t status = part.GetDecodedData(&body);
-    if (status == B_OK)
-        words.AddText(
-            std::string_view(static_cast<const char*>(body.Buffer()), body.BufferLength()));
+    if (status != B_OK)
+        return status;
+    const std::string_view text(static_cast<const char*>(body.Buffer()), body.BufferLength());
+    if (withoutMarkup)
+        words.AddText(MarkupText(text));
+    else
+        words.AddText(text);
     return status;
 }
 
@@ -150,7 +181,7 @@ public:
 private:
     void HeaderPass(const Component& part) {
         if (m_Reading.headers)
-            AddHeaderWords(part, m_Words);
+            AddHeaderWords(part, m_Reading.tagged, m_Words);
     }
 
     bool ReadSimpleMessage(BPositionIO* stream);
@@ -215,8 +246,10 @@ bool PartWalker::ReadSimpleMessage(BPositionIO* stream) {
         (Gullwing::Mail::ReadMessageText(stream, 0, kWholeStream, false, &whole) != B_OK ||
          !message.Recognize(whole, false)))
         return false;
-    if (m_Reading.headers) {
-        for (const SimpleTextMessage::Field& field : message.Fields()) {
+    for (const SimpleTextMessage::Field& field : message.Fields()) {
+        if (m_Reading.tagged) {
+            AddTaggedField(field.name, field.value, m_Words);
+        } else if (m_Reading.headers) {
             m_Words.AddText(field.name);
             m_Words.AddText(field.value);
         }
@@ -251,7 +284,7 @@ status_t PartWalker::VisitContents(Component& part, int level) {
         type.SetTo("text/plain");
 
     if (ReadsBody(m_Reading.bodies, type))
-        status = AddBodyWords(part, m_Words);
+        status = AddBodyWords(part, m_Reading.tagged && type == "text/html", m_Words);
 
     // The part's result is that of the last step taken: a container's own
     // body (its preamble and epilogue) gives way to the visits of its
@@ -269,16 +302,30 @@ status_t PartWalker::VisitContents(Component& part, int level) {
 // Runs walk with a walker for mode; the words that it gathers reach words
 // at the end, in one sorted pass.
 template <typename Walk>
+status_t WalkWithReading(const ModeReading& reading, PartReaders readers, const char* delimiters,
+                         const char* optionalFileName, WordSet& words, char* errorMessage,
+                         Walk walk) {
+    WordBuilder builder(delimiters, words, reading.tagged ? kPreciseWordRules : WordRules{});
+    PartWalker walker(reading, readers, optionalFileName, builder, errorMessage);
+    const status_t status = walk(walker);
+    builder.Finish();
+    return status;
+}
+
+template <typename Walk>
 status_t WalkWithMode(TokenizeModes mode, PartReaders readers, const char* delimiters,
                       const char* optionalFileName, WordSet& words, char* errorMessage, Walk walk) {
     const ModeReading* reading = PartModeReading(mode);
     if (reading == nullptr)
         return UnknownModeError(mode, optionalFileName, errorMessage);
-    WordBuilder builder(delimiters, words);
-    PartWalker walker(*reading, readers, optionalFileName, builder, errorMessage);
-    const status_t status = walk(walker);
-    builder.Finish();
-    return status;
+    return WalkWithReading(*reading, readers, delimiters, optionalFileName, words, errorMessage,
+                           walk);
+}
+
+void SetHeaderErrorText(const char* optionalFileName, char* errorMessage) {
+    SetErrorText(errorMessage,
+                 "CWKApp::TokenizeParts: While getting e-mail headers, had problems with \"%s\"",
+                 NameOrEmpty(optionalFileName));
 }
 
 } // namespace
@@ -287,11 +334,18 @@ status_t TokenizeMessageParts(BPositionIO* stream, TokenizeModes mode, const cha
                               const char* optionalFileName, WordSet& words, char* errorMessage,
                               PartReaders readers) {
     // The text of every failure below that has no text of its own.
-    SetErrorText(errorMessage,
-                 "CWKApp::TokenizeParts: While getting e-mail headers, had problems with \"%s\"",
-                 NameOrEmpty(optionalFileName));
+    SetHeaderErrorText(optionalFileName, errorMessage);
     return WalkWithMode(mode, readers, delimiters, optionalFileName, words, errorMessage,
                         [stream](PartWalker& walker) { return walker.WalkMessage(stream); });
+}
+
+status_t TokenizePreciseMessage(BPositionIO* stream, const char* delimiters,
+                                const char* optionalFileName, WordSet& words, char* errorMessage,
+                                PartReaders readers) {
+    SetHeaderErrorText(optionalFileName, errorMessage);
+    return WalkWithReading(kPreciseReading, readers, delimiters, optionalFileName, words,
+                           errorMessage,
+                           [stream](PartWalker& walker) { return walker.WalkMessage(stream); });
 }
 
 status_t CWKApp::TokenizeParts(BPositionIO* stream, const char* optionalFileName, WordSet& words,

@@ -17,3 +17,10 @@ enum class PartReaders { AnyFitting, MailKitOnly };
 status_t TokenizeMessageParts(BPositionIO* stream, TokenizeModes mode, const char* delimiters,
                               const char* optionalFileName, WordSet& words, char* errorMessage,
                               PartReaders readers = PartReaders::AnyFitting);
+
+// The Precise profile's words: those of every text part, HTML without its
+// markup, and of the tagged header fields (TaggedHeaderFields), the case of
+// every word kept and words without a letter left out.
+status_t TokenizePreciseMessage(BPositionIO* stream, const char* delimiters,
+                                const char* optionalFileName, WordSet& words, char* errorMessage,
+                                PartReaders readers = PartReaders::AnyFitting);

@@ -3,6 +3,7 @@
 // quoted-printable escapes on the way.
 #include "CWKApp.h"
 #include "ErrorText.h"
+#include "PartTokenizer.h"
 #include "WordBuilder.h"
 
 #include <AsciiText.h>
@@ -163,7 +164,10 @@ status_t CWKApp::TokenizeWhole(BPositionIO* stream, const char* optionalFileName
 status_t CWKApp::GetWordsFromPositionIO(BPositionIO* stream, const char* optionalFileName,
                                         WordSet& words, char* errorMessage) {
     status_t status;
-    if (m_TokenizeMode == Whole) {
+    if (m_ClassifierProfile == Precise) {
+        status =
+            TokenizePreciseMessage(stream, m_WordDelimiters, optionalFileName, words, errorMessage);
+    } else if (m_TokenizeMode == Whole) {
         status = TokenizeWhole(stream, optionalFileName, words, errorMessage);
     } else {
         status = TokenizeParts(stream, optionalFileName, words, errorMessage);

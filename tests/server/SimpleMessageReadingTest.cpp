@@ -44,16 +44,32 @@ protected:
         return reading;
     }
 
-    // Both readings of text agree in every mode.
+    Reading ReadPrecise(const std::string& text, PartReaders readers) {
+        BMemoryIO stream(text.data(), text.size());
+        Reading reading;
+        m_ErrorText[0] = '\0';
+        reading.status = TokenizePreciseMessage(&stream, m_App->m_WordDelimiters, "m",
+                                                reading.words, m_ErrorText, readers);
+        reading.errorText = m_ErrorText;
+        reading.position = stream.Position();
+        return reading;
+    }
+
+    static void ExpectSame(const Reading& any, const Reading& mailKit, const std::string& where) {
+        EXPECT_EQ(any.status, mailKit.status) << where;
+        EXPECT_EQ(any.words, mailKit.words) << where;
+        EXPECT_EQ(any.errorText, mailKit.errorText) << where;
+        EXPECT_EQ(any.position, mailKit.position) << where;
+    }
+
+    // Both readings of text agree in every mode and in the Precise profile.
     void ExpectSameReadings(const std::string& text, const std::string& label) {
+        ExpectSame(ReadPrecise(text, PartReaders::AnyFitting),
+                   ReadPrecise(text, PartReaders::MailKitOnly), label + " in the Precise profile");
         for (const TokenizeModes mode : kPartModes) {
             const Reading mailKit = Read(text, mode, PartReaders::MailKitOnly);
             const Reading any = Read(text, mode, PartReaders::AnyFitting);
-            const std::string where = label + " in mode " + g_TokenizeModeNames[mode];
-            EXPECT_EQ(any.status, mailKit.status) << where;
-            EXPECT_EQ(any.words, mailKit.words) << where;
-            EXPECT_EQ(any.errorText, mailKit.errorText) << where;
-            EXPECT_EQ(any.position, mailKit.position) << where;
+            ExpectSame(any, mailKit, label + " in mode " + g_TokenizeModeNames[mode]);
         }
     }
 };
