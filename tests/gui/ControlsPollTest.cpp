@@ -97,18 +97,17 @@ TEST_F(ControlsPollTest, AChangeMadeByACommandShowsAtTheNextPoll) {
              WithWindow(
                  [&] { EXPECT_EQ(MarkedIndex(Controls()->m_ScoringModePopUpMenuPntr), Robinson); });
          }},
-        // The empty database becomes the profile's when the string trains it.
-        {"ClassifierProfile", [](BMessage& m) { m.AddString("data", "Precise"); },
-         [&] {
-             WithWindow([&] {
-                 EXPECT_EQ(MarkedIndex(Controls()->m_ClassifierProfilePopUpMenuPntr), Precise);
-             });
-         }},
         {"SpamString", [](BMessage& m) { m.AddString("data", "cheap pills now"); },
          [&] {
              EXPECT_EQ(Text("Spam Count"), "1");
              EXPECT_EQ(Text("Word Count"), "3");
              EXPECT_EQ(Text("Genuine Count"), "0");
+         }},
+        {"ClassifierProfile", [](BMessage& m) { m.AddString("data", "Precise"); },
+         [&] {
+             WithWindow([&] {
+                 EXPECT_EQ(MarkedIndex(Controls()->m_ClassifierProfilePopUpMenuPntr), Precise);
+             });
          }},
     };
     for (const Case& c : cases) {
