@@ -48,8 +48,8 @@ void BuildWordDelimiters(char delimiters[128]) {
 
 CWKApp::CWKApp()
     : BApplication(g_CWKAppSignature), m_ClassifierProfile(Classic), m_DatabaseHasChanged(false),
-      m_IgnorePreviousClassification(false), m_OldestAge(0xFFFFFFFF), m_PurgeAge(0),
-      m_PurgePopularity(0), m_ScoringMode(Robinson), m_SettingsHaveChanged(false),
+      m_DatabaseProfile(Classic), m_IgnorePreviousClassification(false), m_OldestAge(0xFFFFFFFF),
+      m_PurgeAge(0), m_PurgePopularity(0), m_ScoringMode(Robinson), m_SettingsHaveChanged(false),
       m_TokenizeMode(Whole), m_TotalGenuineMessages(0), m_TotalSpamMessages(0), m_WordCount(0) {
     MakeDatabaseEmpty();
 

@@ -55,6 +55,11 @@ public:
     status_t LoadSaveDatabase(bool load, char* errorMessage);
     status_t LoadDatabaseIfNeeded(char* errorMessage);
     status_t SaveDatabaseIfNeeded(char* errorMessage);
+    // What training, evaluating and purging call first: loads the database
+    // when needed and makes sure that it is the current profile's. One that
+    // holds no messages yet becomes so; one trained with another profile is
+    // refused with B_MISMATCHED_VALUES and left as it is.
+    status_t LoadDatabaseForProfile(char* errorMessage);
     status_t MakeBackup(char* errorMessage);
     status_t CreateDatabaseFile(char* errorMessage);
     status_t DeleteDatabaseFile(char* errorMessage);
@@ -103,6 +108,8 @@ public:
     ClassifierProfiles m_ClassifierProfile;
     bool m_DatabaseHasChanged;
     BString m_DatabaseFileName;
+    // The profile that the words in the store were trained with.
+    ClassifierProfiles m_DatabaseProfile;
     bool m_IgnorePreviousClassification;
     uint32 m_OldestAge;
     uint32 m_PurgeAge;

@@ -1,5 +1,7 @@
-// The seven settings: their defaults and the settings file, a flattened
-// message with the what code 'CWKS' in the settings directory.
+// The settings: their defaults and the settings file, a flattened message
+// with the what code 'CWKS' in the settings directory. It holds seven fields,
+// and an eighth for the classifier profile when that is not Classic, so that
+// with Classic the file stays as it was before the profile existed.
 #include "Settings.h"
 
 #include "CWKApp.h"
@@ -45,7 +47,7 @@ int32 ModeInRange(int32 value, int32 count) {
 }
 
 // Takes every field that is present with the right type; the others keep
-// their defaults. The two modes are forced into range.
+// their defaults. The two modes and the profile are forced into range.
 void ApplySettingsMessage(CWKApp& app, const BMessage& settings) {
     const char* databaseFileName;
     if (settings.FindString(g_DatabaseFileNameField, &databaseFileName) == B_OK)
@@ -64,11 +66,16 @@ void ApplySettingsMessage(CWKApp& app, const BMessage& settings) {
         app.m_ScoringMode = ScoringModes(number);
     if (settings.FindInt32(g_TokenizeModeField, &number) == B_OK)
         app.m_TokenizeMode = TokenizeModes(number);
+    if (settings.FindInt32(g_ClassifierProfileField, &number) == B_OK)
+        app.m_ClassifierProfile = ClassifierProfiles(number);
     app.m_ScoringMode = ScoringModes(ModeInRange(app.m_ScoringMode, g_ScoringModeCount));
     app.m_TokenizeMode = TokenizeModes(ModeInRange(app.m_TokenizeMode, g_TokenizeModeCount));
+    app.m_ClassifierProfile =
+        ClassifierProfiles(ModeInRange(app.m_ClassifierProfile, g_ClassifierProfileCount));
 }
 
-// Adds the seven fields in their file order, stopping at the first failure.
+// Adds the fields in their file order, stopping at the first failure; the
+// profile only when it is not Classic.
 status_t FillSettingsMessage(const CWKApp& app, BMessage& settings) {
     status_t status = settings.AddString(g_DatabaseFileNameField, app.m_DatabaseFileName);
     if (status == B_OK)
@@ -84,6 +91,8 @@ status_t FillSettingsMessage(const CWKApp& app, BMessage& settings) {
         status = settings.AddInt32(g_ScoringModeField, app.m_ScoringMode);
     if (status == B_OK)
         status = settings.AddInt32(g_TokenizeModeField, app.m_TokenizeMode);
+    if (status == B_OK && app.m_ClassifierProfile != Classic)
+        status = settings.AddInt32(g_ClassifierProfileField, app.m_ClassifierProfile);
     return status;
 }
 

@@ -20,3 +20,5 @@ inline constexpr const char* g_PurgeAgeField = "PurgeAge";
 inline constexpr const char* g_PurgePopularityField = "PurgePopularity";
 inline constexpr const char* g_ScoringModeField = "ScoringMode";
 inline constexpr const char* g_TokenizeModeField = "TokenizeMode";
+// Written only for a profile other than Classic, after the seven above.
+inline constexpr const char* g_ClassifierProfileField = "ClassifierProfile";

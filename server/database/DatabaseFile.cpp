@@ -36,6 +36,7 @@
 const char* const g_DatabaseRecognitionString = "Spam Database File";
 const char* const g_BackupSuffix = ".backup %d";
 const char* const g_CWKDatabaseFileMIMEType = "text/x-vnd.quillmoss.spam_probability_database";
+const char* const g_DatabaseProfileAttribute = "Chaffwick:Profile";
 
 namespace {
 
@@ -205,6 +206,29 @@ status_t ReadWordLines(CWKApp& app, LineReader& reader, const char* name, char* 
     return StatusFromErrno(reader.Error());
 }
 
+// The profile that the file's attribute names; a file without the attribute,
+// or on a volume without attributes, is Classic's. A name that this program
+// does not know fails, so that such a database is never read with the wrong
+// rules.
+status_t ReadDatabaseProfile(CWKApp& app, const char* name, char* errorMessage) {
+    BNode node(name);
+    BString profile;
+    if (node.InitCheck() != B_OK ||
+        node.ReadAttrString(g_DatabaseProfileAttribute, &profile) != B_OK)
+        profile = g_ClassifierProfileNames[Classic];
+    for (int32 index = 0; index < g_ClassifierProfileCount; index++) {
+        if (profile == g_ClassifierProfileNames[index]) {
+            app.m_DatabaseProfile = ClassifierProfiles(index);
+            return B_OK;
+        }
+    }
+    SetErrorText(errorMessage,
+                 "Database file \"%s\" was trained with the classifier profile \"%s\", which this "
+                 "program does not know",
+                 name, profile.String());
+    return B_BAD_VALUE;
+}
+
 status_t ReadDatabase(CWKApp& app, char* errorMessage) {
     status_t status = app.LockDatabase(errorMessage);
     if (status != B_OK)
@@ -219,6 +243,9 @@ status_t ReadDatabase(CWKApp& app, char* errorMessage) {
         return status;
     const std::unique_ptr<const int, DescriptorCloser> closer(&fd);
 
+    status = ReadDatabaseProfile(app, name, errorMessage);
+    if (status != B_OK)
+        return status;
     LineReader reader(fd, kLineBufferSize);
     status = ReadHeaderLine(reader, name, errorMessage);
     if (status == B_OK)
@@ -419,6 +446,38 @@ status_t SetDatabaseFileType(const char* path, const char* name, char* errorMess
     return status;
 }
 
+// The profile is written only for a database that is not Classic's, so that
+// a Classic file stays as it always was.
+status_t SetDatabaseProfile(const CWKApp& app, const char* path, const char* name,
+                            char* errorMessage) {
+    if (app.m_DatabaseProfile == Classic)
+        return B_OK;
+    BNode node(path);
+    status_t status = node.InitCheck();
+    if (status == B_OK) {
+        const BString profile(g_ClassifierProfileNames[app.m_DatabaseProfile]);
+        status = node.WriteAttrString(g_DatabaseProfileAttribute, &profile);
+    }
+    if (status != B_OK)
+        SetErrorText(errorMessage,
+                     "Unable to set attributes (classifier profile) of database file \"%s\"", name);
+    return status;
+}
+
+// A copy of the file (where the file system has no hard links) gets the
+// profile of the original; without it the backup would read as Classic's.
+// The bytes are what matters, so a failure here is left alone.
+void CopyDatabaseProfile(const std::string& original, const char* copy) {
+    BNode source(original.c_str());
+    BString profile;
+    if (source.InitCheck() != B_OK ||
+        source.ReadAttrString(g_DatabaseProfileAttribute, &profile) != B_OK)
+        return;
+    BNode target(copy);
+    if (target.InitCheck() == B_OK)
+        target.WriteAttrString(g_DatabaseProfileAttribute, &profile);
+}
+
 // The default database lives in the settings directory, which is otherwise
 // made only when the settings are first saved at exit; a database written
 // before that (the first Create in a fresh home) makes it the same way.
@@ -454,10 +513,11 @@ status_t WriteDatabase(CWKApp& app, char* errorMessage) {
         return status;
 
     // A volume without attributes still gets the words; the missing file
-    // type is reported once they are in place. Its text stays in
+    // type or profile is reported once they are in place. Its text stays in
     // errorMessage, which the backup and the rename fill only on failure.
-    const status_t typeStatus =
-        SetDatabaseFileType(save.TemporaryPath().c_str(), name, errorMessage);
+    status_t typeStatus = SetDatabaseFileType(save.TemporaryPath().c_str(), name, errorMessage);
+    if (typeStatus == B_OK)
+        typeStatus = SetDatabaseProfile(app, save.TemporaryPath().c_str(), name, errorMessage);
     status = app.MakeBackup(errorMessage);
     if (status != B_OK)
         return status;
@@ -531,8 +591,10 @@ status_t CWKApp::MakeBackup(char* errorMessage) {
     ComposeBackupName(newestBackup, path.Path(), 0);
     if (status == B_OK)
         status = BPrivate::LinkOrCopy(current, newestBackup);
-    if (status == B_OK)
+    if (status == B_OK) {
+        CopyDatabaseProfile(current, newestBackup);
         status = BPrivate::ReachSaveStep(BPrivate::SaveStep::Linked);
+    }
     if (status != B_OK) {
         ComposeBackupName(newLeaf, path.Leaf(), 0);
         SetErrorText(errorMessage, "While making backup, failed to rename \"%s\" to \"%s\"", name,

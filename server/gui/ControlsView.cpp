@@ -60,6 +60,7 @@ const char* const kPurgeSample = " 12345678 ";
 const char* const kCountSample = "87654321";
 constexpr int32 kNoScoringMode = g_ScoringModeCount;
 constexpr int32 kNoTokenizeMode = g_TokenizeModeCount;
+constexpr int32 kNoClassifierProfile = g_ClassifierProfileCount;
 
 void ReportControlFailure() {
     DisplayErrorMessage("Unable to initialise the controls view.");
@@ -156,6 +157,7 @@ struct ControlsView::ServerState {
     uint32 wordCount;
     int32 tokenizeMode;
     int32 scoringMode;
+    int32 classifierProfile;
     BString databaseFileName;
 
     // False when the application is no CWKApp or keeps its lock longer than
@@ -173,6 +175,7 @@ struct ControlsView::ServerState {
         wordCount = app->m_WordCount;
         tokenizeMode = app->m_TokenizeMode;
         scoringMode = app->m_ScoringMode;
+        classifierProfile = app->m_ClassifierProfile;
         databaseFileName = app->m_DatabaseFileName;
         app->Unlock();
         return true;
@@ -189,6 +192,7 @@ ControlsView::~ControlsView() {
 void ControlsView::AttachedToWindow() {
     BView::AttachedToWindow();
     SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
+    m_ClassifierProfileCachedValue = kNoClassifierProfile;
     m_DatabaseFileNameCachedValue = kUnknownName;
     m_GenuineCountCachedValue = kStartCount;
     m_IgnorePreviousClassCachedValue = false;
@@ -338,6 +342,9 @@ bool ControlsView::AddModeRows(ControlRows& rows) {
         {m_ScoringModeMenuBarPntr, m_ScoringModePopUpMenuPntr, "ScoringModeMenuBar",
          "ScoringModePopUpMenu", PN_SCORING_MODE, g_ScoringModeNames, g_ScoringModeDescriptions,
          g_ScoringModeCount},
+        {m_ClassifierProfileMenuBarPntr, m_ClassifierProfilePopUpMenuPntr,
+         "ClassifierProfileMenuBar", "ClassifierProfilePopUpMenu", PN_CLASSIFIER_PROFILE,
+         g_ClassifierProfileNames, g_ClassifierProfileDescriptions, g_ClassifierProfileCount},
     };
     for (const Row& row : modeRows) {
         rows.StartRow(g_PopUpMenuHeight);
@@ -457,6 +464,7 @@ void ControlsView::Pulse() {
 
 void ControlsView::FrameResized(float newWidth, float newHeight) {
     BView::FrameResized(newWidth, newHeight);
+    m_ClassifierProfileCachedValue = kNoClassifierProfile;
     m_ScoringModeCachedValue = kNoScoringMode;
     m_TokenizeModeCachedValue = kNoTokenizeMode;
 }
@@ -517,13 +525,20 @@ void ControlsView::PollSettingsAndTotals(const ServerState& state) {
     for (const Number& number : totals)
         update(number);
 
-    if (state.tokenizeMode != m_TokenizeModeCachedValue && m_TokenizeModePopUpMenuPntr != nullptr) {
-        m_TokenizeModeCachedValue = state.tokenizeMode;
-        MarkMode(m_TokenizeModePopUpMenuPntr, state.tokenizeMode);
-    }
-    if (state.scoringMode != m_ScoringModeCachedValue && m_ScoringModePopUpMenuPntr != nullptr) {
-        m_ScoringModeCachedValue = state.scoringMode;
-        MarkMode(m_ScoringModePopUpMenuPntr, state.scoringMode);
+    const struct {
+        int32 value;
+        int32& cachedValue;
+        BPopUpMenu* menu;
+    } modes[] = {
+        {state.tokenizeMode, m_TokenizeModeCachedValue, m_TokenizeModePopUpMenuPntr},
+        {state.scoringMode, m_ScoringModeCachedValue, m_ScoringModePopUpMenuPntr},
+        {state.classifierProfile, m_ClassifierProfileCachedValue, m_ClassifierProfilePopUpMenuPntr},
+    };
+    for (const auto& mode : modes) {
+        if (mode.value != mode.cachedValue && mode.menu != nullptr) {
+            mode.cachedValue = mode.value;
+            MarkMode(mode.menu, mode.value);
+        }
     }
 }
 

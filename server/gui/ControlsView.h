@@ -41,7 +41,7 @@ public:
     void AttachedToWindow() override;
     // Polls once more than 200,000 µs have passed since the last poll.
     void Pulse() override;
-    // Makes the next poll mark the current mode items again.
+    // Makes the next poll mark the current mode and profile items again.
     void FrameResized(float newWidth, float newHeight) override;
 
     void PollServerForChanges();
@@ -52,6 +52,9 @@ public:
     BButton* m_AddExampleButtonPntr = nullptr;
     BButton* m_BrowseButtonPntr = nullptr;
     BFilePanel* m_BrowseFilePanelPntr = nullptr;
+    int32 m_ClassifierProfileCachedValue = 0;
+    BMenuBar* m_ClassifierProfileMenuBarPntr = nullptr;
+    BPopUpMenu* m_ClassifierProfilePopUpMenuPntr = nullptr;
     BButton* m_CreateDatabaseButtonPntr = nullptr;
     // A growable string, so that no path is too long for it.
     BString m_DatabaseFileNameCachedValue;

@@ -24,3 +24,10 @@ const char* const g_ScoringModeDescriptions[g_ScoringModeCount] = {
     " - Uses Chi-Squared statistics test.  Score near 0 for genuine, near 1 for spam and inbetween "
     "if it is unsure.  No shades of spaminess.",
 };
+
+const char* const g_ClassifierProfileDescriptions[g_ClassifierProfileCount] = {
+    " - The tokenize and scoring modes above, as they stand.",
+    " - Header words only from a few fields, each tagged with its field; the case of words kept; "
+    "every word that leans far enough from the middle scored.  A database is trained and read "
+    "with one profile only: create a new one after changing it.",
+};

@@ -88,11 +88,12 @@ std::string WithLeafCut(std::string path) {
     return path;
 }
 
-// One command on its way from the request to the reply.
+// One command on its way from the request to the reply. Its command is the
+// request's, one of those that the row takes.
 class ScriptingCommand {
 public:
     ScriptingCommand(CWKApp& app, BMessage* request, const property_info& row)
-        : m_App(app), m_Request(request), m_Command(row.commands[0]), m_Name(row.name),
+        : m_App(app), m_Request(request), m_Command(request->what), m_Name(row.name),
           m_Number(row.extra_data) {}
 
     void Run() {
@@ -248,9 +249,13 @@ status_t ScriptingCommand::Execute() {
         return m_Command == B_EXECUTE_PROPERTY ? m_App.InstallThings(m_ErrorText) : Unsupported();
     case PN_TOKENIZE_MODE:
         return ModeSetting(m_App.m_TokenizeMode, g_TokenizeModeNames, g_TokenizeModeCount,
-                           "tokenize");
+                           "tokenize mode");
     case PN_SCORING_MODE:
-        return ModeSetting(m_App.m_ScoringMode, g_ScoringModeNames, g_ScoringModeCount, "scoring");
+        return ModeSetting(m_App.m_ScoringMode, g_ScoringModeNames, g_ScoringModeCount,
+                           "scoring mode");
+    case PN_CLASSIFIER_PROFILE:
+        return ModeSetting(m_App.m_ClassifierProfile, g_ClassifierProfileNames,
+                           g_ClassifierProfileCount, "classifier profile");
     }
     return Fail(B_BAD_INDEX,
                 "Bug!  Unrecognized property identification number %d (should be between 0 and "
@@ -325,7 +330,7 @@ status_t ScriptingCommand::FileTraining(bool spam) {
         return LoadedCount(spam ? m_App.m_TotalSpamMessages : m_App.m_TotalGenuineMessages);
     if (m_Command != B_SET_PROPERTY)
         return Unsupported();
-    status_t status = m_App.LoadDatabaseIfNeeded(m_ErrorText);
+    status_t status = m_App.LoadDatabaseForProfile(m_ErrorText);
     bool skipped = false;
     if (status == B_OK)
         status = m_App.AddFileToDatabase(spam, m_Argument.string, m_ErrorText, &skipped);
@@ -337,7 +342,7 @@ status_t ScriptingCommand::FileTraining(bool spam) {
 status_t ScriptingCommand::StringTraining(bool spam) {
     if (m_Command != B_SET_PROPERTY)
         return Unsupported();
-    status_t status = m_App.LoadDatabaseIfNeeded(m_ErrorText);
+    status_t status = m_App.LoadDatabaseForProfile(m_ErrorText);
     if (status == B_OK)
         status = m_App.AddStringToDatabase(spam, m_Argument.string, m_ErrorText);
     return status;
@@ -367,7 +372,7 @@ status_t ScriptingCommand::IntegerSetting(uint32& setting) {
 status_t ScriptingCommand::Purge() {
     if (m_Command != B_EXECUTE_PROPERTY)
         return Unsupported();
-    status_t status = m_App.LoadDatabaseIfNeeded(m_ErrorText);
+    status_t status = m_App.LoadDatabaseForProfile(m_ErrorText);
     if (status == B_OK)
         status = m_App.PurgeOldWords(m_ErrorText);
     return status;
@@ -376,7 +381,7 @@ status_t ScriptingCommand::Purge() {
 status_t ScriptingCommand::Evaluate() {
     if (m_Command != B_SET_PROPERTY)
         return Unsupported();
-    status_t status = m_App.LoadDatabaseIfNeeded(m_ErrorText);
+    status_t status = m_App.LoadDatabaseForProfile(m_ErrorText);
     if (status == B_OK)
         status = m_App.EvaluateFile(m_Argument.string, &m_Reply, m_ErrorText);
     return status;
@@ -389,7 +394,7 @@ status_t ScriptingCommand::EvaluateString() {
     if (m_Argument.stringSize > INT32_MAX)
         return Fail(B_NAME_TOO_LONG, "The text for the SET %s command is too long to evaluate",
                     m_Name);
-    status_t status = m_App.LoadDatabaseIfNeeded(m_ErrorText);
+    status_t status = m_App.LoadDatabaseForProfile(m_ErrorText);
     if (status == B_OK)
         status = m_App.EvaluateString(m_Argument.string, int32(m_Argument.stringSize), &m_Reply,
                                       m_ErrorText);
@@ -410,7 +415,8 @@ status_t ScriptingCommand::ResetToDefaults() {
     return B_OK;
 }
 
-// A mode is named by one of names, in any letter case.
+// A mode or a profile, of the given kind, is named by one of names, in any
+// letter case.
 template <typename Mode>
 status_t ScriptingCommand::ModeSetting(Mode& mode, const char* const names[], int32 count,
                                        const char* kind) {
@@ -430,7 +436,7 @@ status_t ScriptingCommand::ModeSetting(Mode& mode, const char* const names[], in
     for (int32 index = 0; index < count; index++)
         list += std::string(index > 0 ? ", " : "") + names[index];
     return Fail(B_BAD_TYPE,
-                "You used the unrecognized \"%s\" as a %s mode for the SET %s command.  Should be "
+                "You used the unrecognized \"%s\" as a %s for the SET %s command.  Should be "
                 "one of: %s",
                 given != nullptr ? given : "not specified", kind, m_Name, list.c_str());
 }

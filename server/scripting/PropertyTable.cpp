@@ -2,6 +2,8 @@
 
 #include <AppDefs.h>
 
+#include <algorithm>
+#include <iterator>
 #include <strings.h>
 
 const char* const g_SuiteName = "suite/x-vnd.quillmoss.ChaffwickServer";
@@ -12,12 +14,13 @@ const char* const g_MessageName = "message";
 const char* const g_SkippedName = "skipped";
 
 constexpr const char* const g_PropertyNames[PN_MAX] = {
-    "DatabaseFile",    "Spam",           "SpamString",
-    "Genuine",         "GenuineString",  "IgnorePreviousClassification",
-    "ServerMode",      "Flush",          "PurgeAge",
-    "PurgePopularity", "Purge",          "Oldest",
-    "Evaluate",        "EvaluateString", "ResetToDefaults",
-    "InstallThings",   "TokenizeMode",   "ScoringMode",
+    "DatabaseFile",      "Spam",           "SpamString",
+    "Genuine",           "GenuineString",  "IgnorePreviousClassification",
+    "ServerMode",        "Flush",          "PurgeAge",
+    "PurgePopularity",   "Purge",          "Oldest",
+    "Evaluate",          "EvaluateString", "ResetToDefaults",
+    "InstallThings",     "TokenizeMode",   "ScoringMode",
+    "ClassifierProfile",
 };
 
 namespace {
@@ -36,6 +39,18 @@ constexpr property_info Row(PropertyNumbersEnum number, uint32 command, const ch
     row.usage = usage;
     row.extra_data = uint32(number);
     return row;
+}
+
+// The row of a setting that is read and changed through the same row.
+constexpr property_info GetAndSetRow(PropertyNumbersEnum number, const char* usage) {
+    property_info row = Row(number, B_GET_PROPERTY, usage);
+    row.commands[1] = B_SET_PROPERTY;
+    return row;
+}
+
+bool Takes(const property_info& row, uint32 command) {
+    const std::span<const uint32> commands = RowCommands(row);
+    return std::ranges::find(commands, command) != commands.end();
 }
 
 } // namespace
@@ -59,6 +74,7 @@ constexpr PropertyValue g_PropertyValues[PN_MAX] = {
     {ValueKind::None, nullptr},              // InstallThings
     {ValueKind::ModeName, nullptr},          // TokenizeMode
     {ValueKind::ModeName, nullptr},          // ScoringMode
+    {ValueKind::ModeName, nullptr},          // ClassifierProfile
 };
 
 constexpr CommandSpelling g_CommandSpellings[g_CommandCount] = {
@@ -192,12 +208,26 @@ constinit property_info g_ScriptingPropertyList[g_ScriptingPropertyRowCount + 1]
         "two a message is."),
     Row(PN_SCORING_MODE, B_GET_PROPERTY,
         "Gets the method used for combining the individual word ratios into an overall score."),
+    GetAndSetRow(
+        PN_CLASSIFIER_PROFILE,
+        "Gets or sets the classifier profile, the rules of tokenizing and scoring that a database "
+        "is trained and read with.  \"Classic\" uses the tokenize and scoring modes alone.  "
+        "\"Precise\" reads header words only from a few fields, each word tagged with its field, "
+        "keeps the case of words, and scores every word that leans far enough from the middle.  "
+        "A database file remembers the profile it was trained with, and training, evaluating or "
+        "purging it under another profile is refused until you set the profile back or create a "
+        "new database file, which then belongs to the current profile."),
     {},
 };
 
+std::span<const uint32> RowCommands(const property_info& row) {
+    const auto end = std::ranges::find(row.commands, 0u);
+    return {std::begin(row.commands), end};
+}
+
 property_info* FindScriptingRow(uint32 command, const char* property) {
     for (property_info* row = g_ScriptingPropertyList; row->name != nullptr; row++) {
-        if (row->commands[0] == command && strcasecmp(row->name, property) == 0)
+        if (Takes(*row, command) && strcasecmp(row->name, property) == 0)
             return row;
     }
     return nullptr;

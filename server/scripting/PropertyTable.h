@@ -8,6 +8,8 @@
 
 #include <PropertyInfo.h>
 
+#include <span>
+
 enum PropertyNumbersEnum {
     PN_DATABASE_FILE = 0,
     PN_SPAM,
@@ -27,17 +29,22 @@ enum PropertyNumbersEnum {
     PN_INSTALL_THINGS,
     PN_TOKENIZE_MODE,
     PN_SCORING_MODE,
+    PN_CLASSIFIER_PROFILE,
     PN_MAX
 };
 
 extern const char* const g_PropertyNames[PN_MAX];
 
-// 30 rows and a terminating row whose name is null.
-constexpr int g_ScriptingPropertyRowCount = 30;
+// 31 rows and a terminating row whose name is null. Each row takes one
+// command, except the last, ClassifierProfile, which takes get and set.
+constexpr int g_ScriptingPropertyRowCount = 31;
 extern property_info g_ScriptingPropertyList[g_ScriptingPropertyRowCount + 1];
 
-// The first row with that command and property name (any letter case);
-// null when there is none.
+// The commands that a row takes: its list up to the first zero.
+std::span<const uint32> RowCommands(const property_info& row);
+
+// The first row that takes that command, with that property name (any
+// letter case); null when there is none.
 property_info* FindScriptingRow(uint32 command, const char* property);
 
 // The number of the property with that name (any letter case); -1 for none.

@@ -92,13 +92,15 @@ const char* HeadingVerb(uint32 command) {
     return spelling->word != nullptr ? spelling->verb : "";
 }
 
+// A row that takes several commands has a heading line for each.
 void PrintEntry(std::ostream& stream, const property_info& row) {
-    const uint32 command = row.commands[0];
-    stream << HeadingVerb(command) << row.name;
-    // A set command is typed with its value.
-    if (command == B_SET_PROPERTY)
-        stream << " NewValue";
-    stream << "\n";
+    for (const uint32 command : RowCommands(row)) {
+        stream << HeadingVerb(command) << row.name;
+        // A set command is typed with its value.
+        if (command == B_SET_PROPERTY)
+            stream << " NewValue";
+        stream << "\n";
+    }
     WrapTextToStream(stream, row.usage);
     stream << "\n";
 }

@@ -84,7 +84,7 @@ TEST_F(WindowEndToEndTest, APersonTypesAPurgeAgeClicksResetAndTheServerFollows) 
             "Purge Age (words added this many or more messages ago may get deleted):") +
         2 * m + be_plain_font->StringWidth(" 12345678 ") / 2;
     const float purgeY = fileRow + textRow / 2;
-    const float resetY = fileRow + 2 * textRow + 2 * checkRow + 2 * menuRow + buttonRow / 2;
+    const float resetY = fileRow + 2 * textRow + 2 * checkRow + 3 * menuRow + buttonRow / 2;
 
     // A small trained database, and server mode off in the settings, so that
     // the window opens normally. The database is there before the window

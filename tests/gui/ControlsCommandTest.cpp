@@ -123,6 +123,8 @@ TEST_F(ControlsCommandTest, CheckBoxesSendTheirNewStateAndMenuItemsTheirMode) {
     EXPECT_TRUE(WaitForEvent("PSET TokenizeMode \"JustHeader\""));
     ChooseMenuItem("ScoringModeMenuBar", "Robinson - ");
     EXPECT_TRUE(WaitForEvent("PSET ScoringMode \"Robinson\""));
+    ChooseMenuItem("ClassifierProfileMenuBar", "Precise - ");
+    EXPECT_TRUE(WaitForEvent("PSET ClassifierProfile \"Precise\""));
     Click("ServerMode Check");
     EXPECT_TRUE(WaitForEvent("PSET ServerMode true"));
     // Server mode on minimizes the window at the next poll.

@@ -80,6 +80,7 @@ TEST_F(ControlsLayoutTest, RowsStackFromTheTopWithEachControlCentred) {
         {C, {{"ServerMode Check", C}}},
         {P, {{"TokenizeModeMenuBar", P}}},
         {P, {{"ScoringModeMenuBar", P}}},
+        {P, {{"ClassifierProfileMenuBar", P}}},
         {B, {{"Install Button", B}, {"Reset Button", B}}},
         {B, {{"Estimate Button", B}, {"Example Button", B}, {"About Button", B}}},
         {T, {{"Genuine Count", T}, {"Word Count", T}, {"Spam Count", T}}},
@@ -219,6 +220,7 @@ TEST_F(ControlsLayoutTest, EachRowHasItsNameLabelResizingModeAndFlags) {
          leftTop, navigable},
         {"TokenizeModeMenuBar", nullptr, B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, 0},
         {"ScoringModeMenuBar", nullptr, B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, 0},
+        {"ClassifierProfileMenuBar", nullptr, B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, 0},
         {"Install Button", "Install MIME Types & Make Indices on All Drives", leftTop, navigable},
         {"Reset Button", "Reset Settings to Defaults", rightTop, navigable},
         {"Estimate Button", "Estimate Spam Ratio of a New Message", leftTop, navigable},
@@ -255,13 +257,17 @@ TEST_F(ControlsLayoutTest, ModeMenusListEveryModeWithItsHelpText) {
     WithWindow([&] {
         BPopUpMenu* tokenize = Controls()->m_TokenizeModePopUpMenuPntr;
         BPopUpMenu* scoring = Controls()->m_ScoringModePopUpMenuPntr;
+        BPopUpMenu* profile = Controls()->m_ClassifierProfilePopUpMenuPntr;
         ASSERT_NE(tokenize, nullptr);
         ASSERT_NE(scoring, nullptr);
+        ASSERT_NE(profile, nullptr);
         ASSERT_EQ(tokenize->CountItems(), 8);
         ASSERT_EQ(scoring->CountItems(), 2);
+        ASSERT_EQ(profile->CountItems(), 2);
         EXPECT_STREQ(tokenize->Name(), "TokenizeModePopUpMenu");
         EXPECT_STREQ(scoring->Name(), "ScoringModePopUpMenu");
-        for (BPopUpMenu* menu : {tokenize, scoring}) {
+        EXPECT_STREQ(profile->Name(), "ClassifierProfilePopUpMenu");
+        for (BPopUpMenu* menu : {tokenize, scoring, profile}) {
             EXPECT_TRUE(menu->IsRadioMode());
             EXPECT_TRUE(menu->IsLabelFromMarked());
         }
@@ -271,5 +277,8 @@ TEST_F(ControlsLayoutTest, ModeMenusListEveryModeWithItsHelpText) {
                      "ChiSquared - Uses Chi-Squared statistics test.  Score near 0 for genuine, "
                      "near 1 for spam and inbetween if it is unsure.  No shades of spaminess.");
         EXPECT_EQ(std::string(scoring->ItemAt(0)->Label()).rfind("Robinson - ", 0), 0u);
+        EXPECT_STREQ(profile->ItemAt(0)->Label(),
+                     "Classic - The tokenize and scoring modes above, as they stand.");
+        EXPECT_EQ(std::string(profile->ItemAt(1)->Label()).rfind("Precise - ", 0), 0u);
     });
 }

@@ -62,6 +62,7 @@ TEST_F(ControlsPollTest, ASettingThatEqualsItsStartValueIsNotWrittenButTheOthers
     WithWindow([&] {
         EXPECT_EQ(MarkedIndex(Controls()->m_TokenizeModePopUpMenuPntr), AnyTextAndHeader);
         EXPECT_EQ(MarkedIndex(Controls()->m_ScoringModePopUpMenuPntr), ChiSquared);
+        EXPECT_EQ(MarkedIndex(Controls()->m_ClassifierProfilePopUpMenuPntr), Classic);
     });
 }
 
@@ -101,6 +102,12 @@ TEST_F(ControlsPollTest, AChangeMadeByACommandShowsAtTheNextPoll) {
              EXPECT_EQ(Text("Spam Count"), "1");
              EXPECT_EQ(Text("Word Count"), "3");
              EXPECT_EQ(Text("Genuine Count"), "0");
+         }},
+        {"ClassifierProfile", [](BMessage& m) { m.AddString("data", "Precise"); },
+         [&] {
+             WithWindow([&] {
+                 EXPECT_EQ(MarkedIndex(Controls()->m_ClassifierProfilePopUpMenuPntr), Precise);
+             });
          }},
     };
     for (const Case& c : cases) {
@@ -164,6 +171,7 @@ TEST_F(ControlsPollTest, ResizingTheWindowMarksTheCurrentModesAgain) {
     WithWindow([&] {
         Controls()->m_TokenizeModePopUpMenuPntr->ItemAt(Whole)->SetMarked(true);
         Controls()->m_ScoringModePopUpMenuPntr->ItemAt(Robinson)->SetMarked(true);
+        Controls()->m_ClassifierProfilePopUpMenuPntr->ItemAt(Precise)->SetMarked(true);
         Controls()->PollServerForChanges();
         EXPECT_EQ(MarkedIndex(Controls()->m_TokenizeModePopUpMenuPntr), Whole)
             << "unchanged modes are not marked again";
@@ -178,6 +186,7 @@ TEST_F(ControlsPollTest, ResizingTheWindowMarksTheCurrentModesAgain) {
     WithWindow([&] {
         EXPECT_EQ(MarkedIndex(Controls()->m_TokenizeModePopUpMenuPntr), AnyTextAndHeader);
         EXPECT_EQ(MarkedIndex(Controls()->m_ScoringModePopUpMenuPntr), ChiSquared);
+        EXPECT_EQ(MarkedIndex(Controls()->m_ClassifierProfilePopUpMenuPntr), Classic);
     });
 }
 

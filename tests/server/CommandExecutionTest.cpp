@@ -86,6 +86,7 @@ struct RowCase {
     Data data;
     std::string commandText;
     type_code resultType; // 0: no result
+    uint32 command = 0;   // 0: the row's first command
 };
 
 TEST_F(CommandExecutionTest, EveryRowSucceedsWithItsCommandTextAndTypedResult) {
@@ -124,6 +125,8 @@ TEST_F(CommandExecutionTest, EveryRowSucceedsWithItsCommandTextAndTypedResult) {
         {27, {}, "Get TokenizeMode", B_STRING_TYPE},
         {28, std::string("Robinson"), "Set ScoringMode \"Robinson\"", 0},
         {29, {}, "Get ScoringMode", B_STRING_TYPE},
+        {30, std::string("Classic"), "Set ClassifierProfile \"Classic\"", 0, B_SET_PROPERTY},
+        {30, {}, "Get ClassifierProfile", B_STRING_TYPE, B_GET_PROPERTY},
         {1, DefaultDatabasePath(), "Set DatabaseFile \"" + DefaultDatabasePath() + "\"", 0},
         {3, {}, "Delete DatabaseFile", 0},
     };
@@ -132,7 +135,8 @@ TEST_F(CommandExecutionTest, EveryRowSucceedsWithItsCommandTextAndTypedResult) {
         const property_info& row = g_ScriptingPropertyList[c.row];
         SCOPED_TRACE(c.commandText);
         rows.insert(c.row);
-        const BMessage reply = Send(RequestWith(row.commands[0], row.name, c.data));
+        const BMessage reply =
+            Send(RequestWith(c.command != 0 ? c.command : row.commands[0], row.name, c.data));
         ExpectSucceeded(reply, c.commandText);
         type_code type = 0;
         int32 count = 0;
@@ -280,6 +284,9 @@ TEST_F(CommandExecutionTest, AMissingOrMistypedArgumentFailsWithBadTypeAndChange
         {"ScoringMode", int32(1), "Set ScoringMode 1",
          "You used the unrecognized \"not specified\" as a scoring mode for the SET ScoringMode "
          "command.  Should be one of: Robinson, ChiSquared"},
+        {"ClassifierProfile", std::string("Exact"), "Set ClassifierProfile \"Exact\"",
+         "You used the unrecognized \"Exact\" as a classifier profile for the SET "
+         "ClassifierProfile command.  Should be one of: Classic, Precise"},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.commandText);
@@ -294,6 +301,7 @@ TEST_F(CommandExecutionTest, AMissingOrMistypedArgumentFailsWithBadTypeAndChange
     EXPECT_EQ(m_App->m_PurgeAge, 2000u);
     EXPECT_EQ(m_App->m_TokenizeMode, AnyTextAndHeader);
     EXPECT_EQ(m_App->m_ScoringMode, ChiSquared);
+    EXPECT_EQ(m_App->m_ClassifierProfile, Classic);
     EXPECT_EQ(m_App->m_TotalSpamMessages + m_App->m_TotalGenuineMessages, 0u);
 }
 
@@ -624,10 +632,10 @@ TEST_F(CraftedRowTest, RowsOutsideTheTableFailWithTheirBugTexts) {
                   std::to_string(int32(unknownCode)));
 
     ExpectFailed(
-        Process(Request(B_EXECUTE_PROPERTY, "Stray"), Row("Stray", B_EXECUTE_PROPERTY, 18)),
+        Process(Request(B_EXECUTE_PROPERTY, "Stray"), Row("Stray", B_EXECUTE_PROPERTY, 19)),
         B_BAD_INDEX, "Execute Stray",
-        "Bug!  Unrecognized property identification number 18 (should be between 0 and "
-        "17).  Fix the entry in the g_ScriptingPropertyList array!");
+        "Bug!  Unrecognized property identification number 19 (should be between 0 and "
+        "18).  Fix the entry in the g_ScriptingPropertyList array!");
 
     const struct {
         const char* name;
@@ -640,6 +648,8 @@ TEST_F(CraftedRowTest, RowsOutsideTheTableFailWithTheirBugTexts) {
         {"Spam", B_GET_PROPERTY, PN_SPAM, "Get Spam"},
         {"Oldest", B_SET_PROPERTY, PN_OLDEST, "Set Oldest"},
         {"ScoringMode", B_COUNT_PROPERTIES, PN_SCORING_MODE, "Count ScoringMode"},
+        {"ClassifierProfile", B_EXECUTE_PROPERTY, PN_CLASSIFIER_PROFILE,
+         "Execute ClassifierProfile"},
     };
     for (const auto& c : unsupported) {
         SCOPED_TRACE(c.commandText);

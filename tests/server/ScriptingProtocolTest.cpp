@@ -14,38 +14,39 @@ using namespace scripting_test;
 
 namespace {
 
-// The rows, in table order, as property number and command.
-const std::vector<std::pair<PropertyNumbersEnum, uint32>> kRows = {
-    {PN_DATABASE_FILE, B_GET_PROPERTY},
-    {PN_DATABASE_FILE, B_SET_PROPERTY},
-    {PN_DATABASE_FILE, B_CREATE_PROPERTY},
-    {PN_DATABASE_FILE, B_DELETE_PROPERTY},
-    {PN_DATABASE_FILE, B_COUNT_PROPERTIES},
-    {PN_SPAM, B_SET_PROPERTY},
-    {PN_SPAM, B_COUNT_PROPERTIES},
-    {PN_SPAM_STRING, B_SET_PROPERTY},
-    {PN_GENUINE, B_SET_PROPERTY},
-    {PN_GENUINE, B_COUNT_PROPERTIES},
-    {PN_GENUINE_STRING, B_SET_PROPERTY},
-    {PN_IGNORE_PREVIOUS_CLASSIFICATION, B_SET_PROPERTY},
-    {PN_IGNORE_PREVIOUS_CLASSIFICATION, B_GET_PROPERTY},
-    {PN_SERVER_MODE, B_SET_PROPERTY},
-    {PN_SERVER_MODE, B_GET_PROPERTY},
-    {PN_FLUSH, B_EXECUTE_PROPERTY},
-    {PN_PURGE_AGE, B_SET_PROPERTY},
-    {PN_PURGE_AGE, B_GET_PROPERTY},
-    {PN_PURGE_POPULARITY, B_SET_PROPERTY},
-    {PN_PURGE_POPULARITY, B_GET_PROPERTY},
-    {PN_PURGE, B_EXECUTE_PROPERTY},
-    {PN_OLDEST, B_GET_PROPERTY},
-    {PN_EVALUATE, B_SET_PROPERTY},
-    {PN_EVALUATE_STRING, B_SET_PROPERTY},
-    {PN_RESET_TO_DEFAULTS, B_EXECUTE_PROPERTY},
-    {PN_INSTALL_THINGS, B_EXECUTE_PROPERTY},
-    {PN_TOKENIZE_MODE, B_SET_PROPERTY},
-    {PN_TOKENIZE_MODE, B_GET_PROPERTY},
-    {PN_SCORING_MODE, B_SET_PROPERTY},
-    {PN_SCORING_MODE, B_GET_PROPERTY},
+// The rows, in table order, as property number and commands.
+const std::vector<std::pair<PropertyNumbersEnum, std::vector<uint32>>> kRows = {
+    {PN_DATABASE_FILE, {B_GET_PROPERTY}},
+    {PN_DATABASE_FILE, {B_SET_PROPERTY}},
+    {PN_DATABASE_FILE, {B_CREATE_PROPERTY}},
+    {PN_DATABASE_FILE, {B_DELETE_PROPERTY}},
+    {PN_DATABASE_FILE, {B_COUNT_PROPERTIES}},
+    {PN_SPAM, {B_SET_PROPERTY}},
+    {PN_SPAM, {B_COUNT_PROPERTIES}},
+    {PN_SPAM_STRING, {B_SET_PROPERTY}},
+    {PN_GENUINE, {B_SET_PROPERTY}},
+    {PN_GENUINE, {B_COUNT_PROPERTIES}},
+    {PN_GENUINE_STRING, {B_SET_PROPERTY}},
+    {PN_IGNORE_PREVIOUS_CLASSIFICATION, {B_SET_PROPERTY}},
+    {PN_IGNORE_PREVIOUS_CLASSIFICATION, {B_GET_PROPERTY}},
+    {PN_SERVER_MODE, {B_SET_PROPERTY}},
+    {PN_SERVER_MODE, {B_GET_PROPERTY}},
+    {PN_FLUSH, {B_EXECUTE_PROPERTY}},
+    {PN_PURGE_AGE, {B_SET_PROPERTY}},
+    {PN_PURGE_AGE, {B_GET_PROPERTY}},
+    {PN_PURGE_POPULARITY, {B_SET_PROPERTY}},
+    {PN_PURGE_POPULARITY, {B_GET_PROPERTY}},
+    {PN_PURGE, {B_EXECUTE_PROPERTY}},
+    {PN_OLDEST, {B_GET_PROPERTY}},
+    {PN_EVALUATE, {B_SET_PROPERTY}},
+    {PN_EVALUATE_STRING, {B_SET_PROPERTY}},
+    {PN_RESET_TO_DEFAULTS, {B_EXECUTE_PROPERTY}},
+    {PN_INSTALL_THINGS, {B_EXECUTE_PROPERTY}},
+    {PN_TOKENIZE_MODE, {B_SET_PROPERTY}},
+    {PN_TOKENIZE_MODE, {B_GET_PROPERTY}},
+    {PN_SCORING_MODE, {B_SET_PROPERTY}},
+    {PN_SCORING_MODE, {B_GET_PROPERTY}},
+    {PN_CLASSIFIER_PROFILE, {B_GET_PROPERTY, B_SET_PROPERTY}},
 };
 
 // Every list of a row holds its first entries and then only zeros.
@@ -68,16 +69,16 @@ bool IsAllZero(const void* bytes, size_t size) {
 
 } // namespace
 
-TEST(PropertyTableTest, ThirtyRowsNameTheirPropertyTakeOneCommandAndTheDirectSpecifier) {
+TEST(PropertyTableTest, TheRowsNameTheirPropertyTakeTheirCommandsAndTheDirectSpecifier) {
     ASSERT_EQ(kRows.size(), size_t(g_ScriptingPropertyRowCount));
     for (size_t i = 0; i < kRows.size(); i++) {
         const property_info& row = g_ScriptingPropertyList[i];
-        const auto [number, command] = kRows[i];
+        const auto& [number, commands] = kRows[i];
         SCOPED_TRACE(testing::Message() << "row " << i);
         EXPECT_EQ(row.name, g_PropertyNames[number]) << "the same pointer";
         EXPECT_EQ(row.extra_data, uint32(number));
-        EXPECT_EQ(row.commands[0], command);
-        EXPECT_TRUE(ZerosAfter(row.commands, 1));
+        EXPECT_EQ(std::vector<uint32>(RowCommands(row).begin(), RowCommands(row).end()), commands);
+        EXPECT_TRUE(ZerosAfter(row.commands, commands.size()));
         EXPECT_EQ(row.specifiers[0], uint32(B_DIRECT_SPECIFIER));
         EXPECT_TRUE(ZerosAfter(row.specifiers, 1));
         ASSERT_NE(row.usage, nullptr);
@@ -162,7 +163,7 @@ TEST_F(CWKAppTest, ResolveSpecifierClaimsTheEighteenNamesInAnyCaseAndOnlyForDire
               nullptr);
 }
 
-TEST_F(ScriptingTest, SupportedSuitesDescribeTheThirtyRowsBeforeThePlatformsOwnSuites) {
+TEST_F(ScriptingTest, SupportedSuitesDescribeTheRowsBeforeThePlatformsOwnSuites) {
     const BMessage reply = Send(BMessage(B_GET_SUPPORTED_SUITES));
     EXPECT_EQ(reply.what, B_REPLY);
     EXPECT_EQ(reply.GetInt32("error", -1), B_OK);
@@ -185,8 +186,8 @@ TEST_F(ScriptingTest, SupportedSuitesDescribeTheThirtyRowsBeforeThePlatformsOwnS
         const property_info& row = g_ScriptingPropertyList[i];
         SCOPED_TRACE(testing::Message() << "row " << i);
         EXPECT_STREQ(described.name, row.name);
-        EXPECT_EQ(described.commands[0], row.commands[0]);
-        EXPECT_EQ(described.commands[1], 0u);
+        for (size_t command = 0; command < std::size(row.commands); command++)
+            EXPECT_EQ(described.commands[command], row.commands[command]);
         EXPECT_EQ(described.specifiers[0], uint32(B_DIRECT_SPECIFIER));
         EXPECT_EQ(described.specifiers[1], 0u);
         EXPECT_STREQ(described.usage, row.usage);

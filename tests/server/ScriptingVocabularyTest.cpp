@@ -14,7 +14,7 @@ namespace {
 
 bool HasSetRow(uint32 number) {
     for (const property_info* row = g_ScriptingPropertyList; row->name != nullptr; row++) {
-        if (row->extra_data == number && row->commands[0] == B_SET_PROPERTY)
+        if (row->extra_data == number && FindScriptingRow(B_SET_PROPERTY, row->name) == row)
             return true;
     }
     return false;
@@ -36,8 +36,10 @@ TEST(ScriptingVocabulary, APropertyTakesAValueExactlyWhenItHasASetRow) {
 }
 
 TEST(ScriptingVocabulary, EveryCommandOfTheTableIsSpelledOnceAndItsWordMatchesItsVerb) {
-    for (const property_info* row = g_ScriptingPropertyList; row->name != nullptr; row++)
-        EXPECT_NE(FindCommandSpelling(row->commands[0]), nullptr) << row->name;
+    for (const property_info* row = g_ScriptingPropertyList; row->name != nullptr; row++) {
+        for (const uint32 command : RowCommands(*row))
+            EXPECT_NE(FindCommandSpelling(command), nullptr) << row->name;
+    }
     for (const CommandSpelling& spelling : g_CommandSpellings) {
         const std::string verb = spelling.verb;
         SCOPED_TRACE(verb);

@@ -75,6 +75,7 @@ protected:
         m_App->m_PurgePopularity = 7;
         m_App->m_ScoringMode = Robinson;
         m_App->m_TokenizeMode = JustHeader;
+        m_App->m_ClassifierProfile = Precise;
     }
 
     void ExpectDefaults() {
@@ -86,6 +87,7 @@ protected:
         EXPECT_EQ(m_App->m_PurgePopularity, 2u);
         EXPECT_EQ(m_App->m_ScoringMode, ChiSquared);
         EXPECT_EQ(m_App->m_TokenizeMode, AnyTextAndHeader);
+        EXPECT_EQ(m_App->m_ClassifierProfile, Classic);
     }
 };
 
@@ -158,7 +160,54 @@ TEST_F(SettingsTest, SavedSettingsLoadBackUnchanged) {
     EXPECT_EQ(m_App->m_PurgePopularity, 7u);
     EXPECT_EQ(m_App->m_ScoringMode, Robinson);
     EXPECT_EQ(m_App->m_TokenizeMode, JustHeader);
+    EXPECT_EQ(m_App->m_ClassifierProfile, Precise);
     EXPECT_FALSE(m_App->m_SettingsHaveChanged);
+}
+
+// Classic writes the seven fields alone, so the file is byte for byte what
+// it was before the profile existed; another profile follows them as an
+// eighth field.
+TEST_F(SettingsTest, TheProfileIsAnEighthFieldOnlyWhenItIsNotClassic) {
+    ChangeEverySetting();
+    m_App->m_ClassifierProfile = Classic;
+    EXPECT_EQ(LoadSave(false, B_OK), "");
+    BMessage seven(kSettingsWhat);
+    seven.AddString("DatabaseFileName", "relative/db");
+    seven.AddBool("ServerMode", false);
+    seven.AddBool("IgnorePreviousClassification", true);
+    seven.AddInt32("PurgeAge", int32(0xFFFFFFF0u));
+    seven.AddInt32("PurgePopularity", 7);
+    seven.AddInt32("ScoringMode", 0);
+    seven.AddInt32("TokenizeMode", 7);
+    std::string bytes(size_t(seven.FlattenedSize()), '\0');
+    ASSERT_EQ(seven.Flatten(bytes.data(), ssize_t(bytes.size())), B_OK);
+    EXPECT_EQ(ReadWholeFile(SettingsFile()), bytes);
+
+    m_App->m_ClassifierProfile = Precise;
+    EXPECT_EQ(LoadSave(false, B_OK), "");
+    const BMessage saved = ReadSettings();
+    ASSERT_EQ(saved.CountNames(B_ANY_TYPE), 8);
+    char* name = nullptr;
+    type_code type = 0;
+    ASSERT_EQ(saved.GetInfo(B_ANY_TYPE, 7, &name, &type), B_OK);
+    EXPECT_STREQ(name, "ClassifierProfile");
+    EXPECT_EQ(type, B_INT32_TYPE);
+    EXPECT_EQ(saved.GetInt32("ClassifierProfile", -1), 1);
+}
+
+TEST_F(SettingsTest, AProfileOutOfRangeIsReadAsClassic) {
+    const struct {
+        int32 stored;
+        ClassifierProfiles expected;
+    } cases[] = {{1, Precise}, {0, Classic}, {2, Classic}, {-1, Classic}, {INT32_MIN, Classic}};
+    for (const auto& c : cases) {
+        BMessage settings(kSettingsWhat);
+        settings.AddInt32("ClassifierProfile", c.stored);
+        WriteSettings(settings);
+        m_App->m_ClassifierProfile = Precise;
+        EXPECT_EQ(LoadSave(true, B_OK), "");
+        EXPECT_EQ(m_App->m_ClassifierProfile, c.expected) << c.stored;
+    }
 }
 
 TEST_F(SettingsTest, SavingReplacesAnOlderFile) {

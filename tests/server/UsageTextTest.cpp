@@ -146,31 +146,34 @@ TEST(PrintUsage, HasOneEntryPerTableRowWithItsHeadingWrappedHelpAndAnEmptyLine) 
     for (int i = 0; i < g_ScriptingPropertyRowCount; i++) {
         const property_info& row = g_ScriptingPropertyList[i];
         const std::string name = row.name;
-        const char* heading = nullptr;
-        switch (row.commands[0]) {
-        case B_GET_PROPERTY:
-            heading = "Get ";
-            break;
-        case B_SET_PROPERTY:
-            heading = "Set ";
-            break;
-        case B_COUNT_PROPERTIES:
-            heading = "Count ";
-            break;
-        case B_CREATE_PROPERTY:
-            heading = "Create ";
-            break;
-        case B_DELETE_PROPERTY:
-            heading = "Delete ";
-            break;
-        default:
-            heading = "";
-            break;
+        // One heading line for each command of the row.
+        for (const uint32 command : RowCommands(row)) {
+            const char* heading = nullptr;
+            switch (command) {
+            case B_GET_PROPERTY:
+                heading = "Get ";
+                break;
+            case B_SET_PROPERTY:
+                heading = "Set ";
+                break;
+            case B_COUNT_PROPERTIES:
+                heading = "Count ";
+                break;
+            case B_CREATE_PROPERTY:
+                heading = "Create ";
+                break;
+            case B_DELETE_PROPERTY:
+                heading = "Delete ";
+                break;
+            default:
+                heading = "";
+                break;
+            }
+            const std::string expected =
+                heading + name + (command == B_SET_PROPERTY ? " NewValue" : "");
+            ASSERT_LT(next, lines.size());
+            EXPECT_EQ(lines[next++], expected) << "row " << i;
         }
-        const std::string expected =
-            heading + name + (row.commands[0] == B_SET_PROPERTY ? " NewValue" : "");
-        ASSERT_LT(next, lines.size());
-        EXPECT_EQ(lines[next++], expected) << "row " << i;
 
         std::string help;
         size_t helpLines = 0;
@@ -188,6 +191,9 @@ TEST(PrintUsage, HasOneEntryPerTableRowWithItsHeadingWrappedHelpAndAnEmptyLine) 
 
     for (const char* execute : {"Flush", "Purge", "ResetToDefaults", "InstallThings"})
         EXPECT_NE(std::find(lines.begin(), lines.end(), execute), lines.end()) << execute;
+    EXPECT_NE(usage.find("\n\nGet ClassifierProfile\nSet ClassifierProfile NewValue\nGets or sets "
+                         "the classifier profile"),
+              std::string::npos);
 }
 
 TEST(PrintUsage, NamesARowOfAnUnknownCommandAsBuggy) {

@@ -30,6 +30,11 @@ TEST(CommandSuggestionTest, SuggestsTheNearestCommandOnlyWhenCloseEnough) {
         {"x", nullptr, ""},
         {"set", "Evaluate", ""}, // a command of the vocabulary
         {"flush", nullptr, ""},  // one in another letter case
+        // Both commands of a row that takes two.
+        {"set", "ClassifierProfile", ""},
+        {"get", "ClassifierProfile", ""},
+        {"set", "ClassifierProfil", "set ClassifierProfile"},
+        {"get", "ClasifierProfile", "get ClassifierProfile"},
     };
     for (const auto& c : cases) {
         const bool execute = c.property == nullptr;

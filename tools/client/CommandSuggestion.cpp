@@ -53,11 +53,13 @@ std::string SuggestCommand(uint32 command, const char* property) {
     size_t bestDistance = std::max<size_t>(1, typed.size() / 4) + 1;
     std::string best;
     for (const property_info* row = g_ScriptingPropertyList; row->name != nullptr; row++) {
-        const std::string candidate = Spelled(row->commands[0], row->name);
-        const size_t distance = EditDistance(typed, candidate);
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = candidate;
+        for (const uint32 rowCommand : RowCommands(*row)) {
+            const std::string candidate = Spelled(rowCommand, row->name);
+            const size_t distance = EditDistance(typed, candidate);
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = candidate;
+            }
         }
     }
     return best;

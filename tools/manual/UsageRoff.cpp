@@ -81,6 +81,7 @@ std::string FormattedNames(std::string_view names) {
 std::string BlockToRoff(const std::vector<std::string_view>& block) {
     std::string roff = ".PP\n";
     bool inOption = false;
+    bool inHeading = true;
     for (size_t i = 0; i < block.size(); i++) {
         const std::string_view line = block[i];
         if (const std::optional<OptionRow> row = SplitOptionRow(line)) {
@@ -88,6 +89,7 @@ std::string BlockToRoff(const std::vector<std::string_view>& block) {
             roff +=
                 ".TP\n" + FormattedNames(row->names) + "\n.br\n" + EscapedForRoff(row->help) + "\n";
             inOption = true;
+            inHeading = false;
             continue;
         }
         if (inOption && StartsWithSpace(line)) {
@@ -99,8 +101,10 @@ std::string BlockToRoff(const std::vector<std::string_view>& block) {
         inOption = false;
         const bool broken =
             i + 1 < block.size() && !Continues(line, block[i + 1]) && !SplitOptionRow(block[i + 1]);
-        // A paragraph's own first line, over text that starts anew: its heading.
-        const bool heading = i == 0 && broken && !StartsWithSpace(block[i + 1]);
+        // A paragraph's own first lines, each over text that starts anew: its
+        // heading (an entry of two commands has a line for each).
+        const bool heading = inHeading && broken && !StartsWithSpace(block[i + 1]);
+        inHeading = heading;
         roff += (heading ? ".ft B\n" : "") + EscapedForRoff(line) + "\n" +
                 (heading ? ".ft R\n" : "") + (broken ? ".br\n" : "");
     }
