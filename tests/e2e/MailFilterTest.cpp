@@ -524,6 +524,16 @@ TEST_F(FilterTest, GivesTheVerdictInTheHeaderAndTheExitStatus) {
                   "X-Chaffwick-Ratio: 0.5\n\n"),
               std::string::npos)
         << robinson.output;
+
+    // The Precise profile has cut-offs of its own, whatever the scoring mode.
+    ASSERT_EQ(RunClient({"set", "ClassifierProfile", "Precise"}).exitCode, 0);
+    ASSERT_EQ(RunClient({"create", "DatabaseFile"}).exitCode, 0);
+    const Run precise = RunClient({"filter"}, "", unknown);
+    EXPECT_EQ(precise.exitCode, 2);
+    EXPECT_NE(precise.output.find(
+                  "\nX-Spam-Status: Unsure, score=0.5 required=0.9 genuine=0.1 mode=Precise\n"),
+              std::string::npos)
+        << precise.output;
     StopServer(*server);
 }
 

@@ -22,21 +22,24 @@
 #include <cstring>
 #include <iostream>
 #include <optional>
+#include <string>
 
 namespace client {
 
 namespace {
 
-// The default cut-offs of each scoring mode. Chi-squared ratios gather at
-// the two ends and near 0.5 for what the words cannot tell; Robinson's
-// crowd nearer the middle.
+// The default cut-offs of each scoring mode, and of the Precise profile,
+// which combines by its own rules whatever the scoring mode. Chi-squared
+// ratios (and Precise's) gather at the two ends and near 0.5 for what the
+// words cannot tell; Robinson's crowd nearer the middle.
 struct ModeCutoffs {
     const char* mode;
     double spam;
     double genuine;
 };
 
-constexpr ModeCutoffs kModeCutoffs[] = {{"Robinson", 0.6, 0.4}, {"ChiSquared", 0.9, 0.1}};
+constexpr ModeCutoffs kModeCutoffs[] = {
+    {"Robinson", 0.6, 0.4}, {"ChiSquared", 0.9, 0.1}, {"Precise", 0.9, 0.1}};
 
 struct Score {
     float ratio = 0;
@@ -58,15 +61,28 @@ const char* Ask(const Options& options, BMessage* command, BMessage* reply) {
     return ReportFailure(options, reply) ? kReasonRefused : nullptr;
 }
 
-const char* AskScoringMode(const Options& options, Score* score) {
+// The value of a property that names a mode or a profile.
+const char* AskName(const Options& options, const char* property, std::string* name) {
     BMessage command(B_GET_PROPERTY);
-    command.AddSpecifier("ScoringMode");
+    command.AddSpecifier(property);
     BMessage reply;
     if (const char* reason = Ask(options, &command, &reply))
         return reason;
-    const char* mode = reply.GetString(g_ResultName, "");
+    *name = reply.GetString(g_ResultName, "");
+    return nullptr;
+}
+
+// The cut-offs of the Precise profile when the server uses it, else those of
+// its scoring mode.
+const char* AskScoringMode(const Options& options, Score* score) {
+    std::string mode;
+    const char* reason = AskName(options, "ClassifierProfile", &mode);
+    if (reason == nullptr && mode != "Precise")
+        reason = AskName(options, "ScoringMode", &mode);
+    if (reason != nullptr)
+        return reason;
     for (const ModeCutoffs& row : kModeCutoffs) {
-        if (strcmp(row.mode, mode) == 0) {
+        if (row.mode == mode) {
             score->mode = &row;
             return nullptr;
         }
