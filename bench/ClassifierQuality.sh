@@ -61,22 +61,10 @@ pick() { # CONDITION DIRECTORY
 # server that chaffwick-script starts, in the profile PROFILE. Prints LABEL
 # SCORE lines.
 chaffwick_with_profile() { # PROFILE TRAINING TEST
-    local home=$work/chaffwick-home
-    rm -rf "$home"
-    mkdir -p "$home/runtime"
-    chmod 700 "$home/runtime"
     (
-        export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data \
-            XDG_CACHE_HOME=$home/cache XDG_STATE_HOME=$home/state XDG_RUNTIME_DIR=$home/runtime
-        work=$home
-        "$server" set ClassifierProfile "$1" >/dev/null 2>&1
-        "$server" set DatabaseFile "$home/words.db" >/dev/null 2>&1
-        "$server" create DatabaseFile >/dev/null 2>&1
-        # Training marks the files it reads as classified; every run trains
-        # copies of its own, which no earlier run has marked.
-        cp -r "$2" "$home/training"
-        "$server" set Spam "$home/training"/spam/* >/dev/null 2>&1
-        "$server" set Genuine "$home/training"/genuine/* >/dev/null 2>&1
+        new_profile_home "$work/chaffwick-home" "$1" "$2"
+        "$server" set Spam "$work/training"/spam/* >/dev/null 2>&1
+        "$server" set Genuine "$work/training"/genuine/* >/dev/null 2>&1
         for label in spam genuine; do
             "$client" score "$3/$label" 2>/dev/null | awk -v label="$label" '{ print label, $1 }'
         done

@@ -23,8 +23,7 @@ require_programs "$server" "$client"
 fetch_spam_assassin_corpus
 private_work bench-profile-speed
 
-# Copies, so that training marks no file of the cache; every run trains
-# copies of its own, which no earlier run has marked as classified.
+# Copies, so that training marks no file of the cache.
 mkdir -p "$work/training/spam" "$work/training/genuine" "$work/test"
 cp "$corpus"/spam-1/*.txt "$work/training/spam"
 cp "$corpus"/easy-ham-1/*.txt "$corpus"/hard-ham-1/*.txt "$work/training/genuine"
@@ -33,21 +32,12 @@ cp "$corpus"/easy-ham-2/*.txt "$corpus"/spam-2/*.txt "$work/test"
 # One run of PROFILE in a home of its own: prints TRAINING SCORING BYTES WORDS
 # (the file's lines but its two header lines).
 run_profile() { # PROFILE
-    local home=$work/home-$1 start training scoring
-    rm -rf "$home"
-    mkdir -p "$home/config" "$home/runtime"
-    chmod 700 "$home/runtime"
-    cp -r "$work/training" "$home/training"
+    local start training scoring
     (
-        export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data \
-            XDG_CACHE_HOME=$home/cache XDG_STATE_HOME=$home/state XDG_RUNTIME_DIR=$home/runtime
-        work=$home
-        "$server" set ClassifierProfile "$1" >/dev/null 2>&1
-        "$server" set DatabaseFile "$home/words.db" >/dev/null 2>&1
-        "$server" create DatabaseFile >/dev/null 2>&1
+        new_profile_home "$work/home-$1" "$1" "$work/training"
         start=$(now)
-        "$server" set Spam "$home/training/spam"/*.txt >/dev/null 2>&1
-        "$server" set Genuine "$home/training/genuine"/*.txt >/dev/null 2>&1
+        "$server" set Spam "$work/training/spam"/*.txt >/dev/null 2>&1
+        "$server" set Genuine "$work/training/genuine"/*.txt >/dev/null 2>&1
         training=$(elapsed "$start" "$(now)")
         "$server" >/dev/null 2>&1 &
         server_pid=$!
@@ -56,7 +46,7 @@ run_profile() { # PROFILE
         "$client" score "$work/../test" >/dev/null 2>&1
         scoring=$(elapsed "$start" "$(now)")
         stop_server
-        echo "$training $scoring $(stat -c %s "$home/words.db") $(($(wc -l <"$home/words.db") - 2))"
+        echo "$training $scoring $(stat -c %s "$work/words.db") $(($(wc -l <"$work/words.db") - 2))"
     )
 }
 
