@@ -66,13 +66,9 @@ protected:
     // Runs the command in folder, its standard input from input.
     Outcome RunIn(const std::string& folder, const std::vector<std::string>& command,
                   const std::string& input = "/dev/null", double timeoutSeconds = 120) {
-        std::vector<std::string> words{"/bin/sh", "-c",
-                                       "cd \"$0\" && i=\"$1\" && shift && "
-                                       "exec \"$@\" < \"$i\"",
-                                       folder, input};
-        words.insert(words.end(), command.begin(), command.end());
         Outcome run;
-        run.exitCode = RunToEnd(words, m_Output, timeoutSeconds, &run.output, &run.errors);
+        run.exitCode = RunToEnd(InDirectory(folder, input, command), m_Output, timeoutSeconds,
+                                &run.output, &run.errors);
         return run;
     }
 
