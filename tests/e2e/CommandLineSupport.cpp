@@ -9,17 +9,6 @@
 
 namespace {
 
-// Runs the command in directory with its standard input from input.
-std::vector<std::string> InDirectory(const std::string& directory, const std::string& input,
-                                     const std::vector<std::string>& command) {
-    std::vector<std::string> arguments{"/bin/sh", "-c",
-                                       "cd \"$0\" && i=\"$1\" && shift && "
-                                       "exec \"$@\" < \"$i\"",
-                                       directory, input};
-    arguments.insert(arguments.end(), command.begin(), command.end());
-    return arguments;
-}
-
 bool PollFor(const std::function<std::string()>& read, const std::string& text,
              double timeoutSeconds) {
     const auto deadline =

@@ -144,3 +144,13 @@ std::unique_ptr<RunningProgram> StartVirtualDisplay(const std::string& xvfb,
     *displayName = number.empty() ? std::string() : ":" + number;
     return display;
 }
+
+std::vector<std::string> InDirectory(const std::string& directory, const std::string& input,
+                                     const std::vector<std::string>& command) {
+    std::vector<std::string> arguments{"/bin/sh", "-c",
+                                       "cd \"$0\" && i=\"$1\" && shift && "
+                                       "exec \"$@\" < \"$i\"",
+                                       directory, input};
+    arguments.insert(arguments.end(), command.begin(), command.end());
+    return arguments;
+}

@@ -45,6 +45,11 @@ int RunToEnd(const std::vector<std::string>& arguments, const std::string& outpu
 // none came.
 std::string FirstOutputLine(RunningProgram& program, double timeoutSeconds);
 
+// The command, run through /bin/sh in directory with its standard input from
+// input.
+std::vector<std::string> InDirectory(const std::string& directory, const std::string& input,
+                                     const std::vector<std::string>& command);
+
 // The program's path in a folder of PATH; empty when it is not there.
 std::string FindOnPath(const std::string& program);
 
