@@ -1,7 +1,8 @@
 # The Debian package: CPack's DEB generator packs what `cmake --install`
-# puts under /usr, then packaging/DebianDocuments.cmake adds the Debian
-# documents and compresses the manual pages in the staging tree, so a plain
-# `cmake --install` stays free of them. Build it with
+# puts under /usr; packaging/PrepareStaging.cmake then adds the Debian
+# documents, compresses the manual pages and points the systemd units at
+# /usr in the staging tree, so a plain `cmake --install` stays as it is.
+# Build it with
 #   cmake --build build --target package
 # which writes build/chaffwick_VERSION_ARCH.deb. The package needs no
 # maintainer scripts of its own: the triggers that shared-mime-info,
@@ -48,7 +49,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/DebianDocuments.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/PrepareStaging.cmake)
+set(CPACK_CHAFFWICK_CONFIGURED_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_CHAFFWICK_PACKAGING_DIRECTORY ${CMAKE_SOURCE_DIR}/packaging)
 
 include(CPack)

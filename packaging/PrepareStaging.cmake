@@ -1,7 +1,8 @@
 # Run by CPack in the staging tree before it packs the .deb: adds what
 # Debian asks of a package's documentation (the copyright file in
-# machine-readable form, the changelog compressed) and compresses the manual
-# pages, all with gzip -9n so the package is reproducible.
+# machine-readable form, the changelog compressed), compresses the manual
+# pages, all with gzip -9n so the package is reproducible, and points the
+# systemd units at the programs where the package puts them.
 set(root ${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX})
 set(documents ${root}/share/doc/${CPACK_PACKAGE_NAME})
 set(source ${CPACK_CHAFFWICK_PACKAGING_DIRECTORY})
@@ -25,3 +26,16 @@ foreach(page ${pages})
         compress(${page})
     endif()
 endforeach()
+
+# The units name their programs by the full path that the tree was
+# configured with (CMAKE_INSTALL_PREFIX, /usr/local by default); the package
+# puts them under its own prefix.
+if(NOT CPACK_CHAFFWICK_CONFIGURED_PREFIX STREQUAL CPACK_PACKAGING_INSTALL_PREFIX)
+    file(GLOB units ${root}/lib/systemd/user/*)
+    foreach(unit ${units})
+        file(READ ${unit} text)
+        string(REPLACE "=${CPACK_CHAFFWICK_CONFIGURED_PREFIX}/" "=${CPACK_PACKAGING_INSTALL_PREFIX}/"
+            text "${text}")
+        file(WRITE ${unit} "${text}")
+    endforeach()
+endif()
