@@ -27,7 +27,6 @@ set(CPACK_PACKAGE_CONTACT "Chaffwick developers <chaffwick@example.org>")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION mail)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://chaffwick.example.org/)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Bayesian spam classifier for people who keep their own mail")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Chaffwick learns from messages marked as spam or genuine, keeps per-word
 statistics in a database file and scores new messages by the Robinson or the
