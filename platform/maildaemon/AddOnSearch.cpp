@@ -13,7 +13,7 @@ namespace MailDaemon {
 
 namespace {
 
-constexpr const char* kFolderBesideProgram = "../lib/chaffwick/mail-filters";
+constexpr const char* kFolderBesideProgram = "../" CHAFFWICK_MAIL_FILTER_FOLDER;
 constexpr const char* kAddOnSuffix = ".so";
 
 bool IsRegularFile(const std::string& path) {

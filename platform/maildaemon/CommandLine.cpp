@@ -19,7 +19,7 @@ namespace {
 
 constexpr size_t kAny = SIZE_MAX;
 
-const std::array<Command, 15> kCommands{{
+const std::array<Command, 16> kCommands{{
     {"chains", "", "every chain: ID, name, direction, meta data, sender and filters", 0, 0,
      ListChains},
     {"new-chain", "NAME [--inbound]",
@@ -33,8 +33,8 @@ const std::array<Command, 15> kCommands{{
      "sets a string of the chain's meta data (the outbox's folder is \"path\")", 3, 3, SetMeta},
     {"add-filter", "CHAIN ADDON",
      "appends a filter and prints its index; ADDON is a path, or a name (NAME.so) searched in "
-     "$CHAFFWICK_MAIL_FILTERS (colon-separated folders), then in lib/chaffwick/mail-filters "
-     "beside the program's folder",
+     "$CHAFFWICK_MAIL_FILTERS (colon-separated folders), then in " CHAFFWICK_MAIL_FILTER_FOLDER
+     " beside the program's folder",
      2, 2, AddFilter},
     {"remove-filter", "CHAIN INDEX", "removes a filter (INDEX counts from 0, the producer)", 2, 2,
      RemoveFilter},
@@ -56,6 +56,7 @@ const std::array<Command, 15> kCommands{{
      1, kAny, QueueFiles},
     {"send", "[CHAIN]", "runs the outbound chain (the default when not given)", 0, 1, SendChain},
     {"--help", "", "shows this text (also -h)", 0, 0, nullptr},
+    {"--version", "", "shows the version", 0, 0, nullptr},
 }};
 
 constexpr size_t kUsageWidth = 78;
@@ -113,10 +114,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& words) {
         parsed.error = "no command given";
         return parsed;
     }
-    if (IsHelp(words[0])) {
-        parsed.help = words.size() == 1;
-        if (!parsed.help)
-            parsed.error = "--help takes no arguments";
+    if (IsHelp(words[0]) || words[0] == "--version") {
+        const bool help = IsHelp(words[0]);
+        if (words.size() > 1)
+            parsed.error = std::string(help ? "--help" : "--version") + " takes no arguments";
+        else
+            (help ? parsed.help : parsed.version) = true;
         return parsed;
     }
     for (const Command& command : kCommands) {
@@ -154,6 +157,10 @@ int RunCommandLine(int argc, char** argv) {
         ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.help) {
         fputs(UsageText().c_str(), stdout);
+        return kExitSuccess;
+    }
+    if (parsed.version) {
+        printf("%s %s\n", kProgramName, CHAFFWICK_REVISION);
         return kExitSuccess;
     }
     if (parsed.command == nullptr)

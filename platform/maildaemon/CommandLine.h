@@ -27,10 +27,11 @@ struct Command {
 std::span<const Command> Commands();
 std::string UsageText();
 
-// What the words of a command line ask for: the help, a command with its
-// arguments, or neither (error says why).
+// What the words of a command line ask for: the help, the version, a command
+// with its arguments, or none of them (error says why).
 struct ParsedCommandLine {
     bool help = false;
+    bool version = false;
     const Command* command = nullptr;
     Arguments arguments;
     std::string error;

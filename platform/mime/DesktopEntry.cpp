@@ -15,6 +15,7 @@
 namespace {
 
 constexpr const char* kVendorPrefix = "x-vnd.";
+constexpr const char* kEntrySuffix = ".desktop";
 
 // A value of type string: backslash and the control characters that it
 // may hold are escaped; the other control characters cannot be written.
@@ -91,7 +92,12 @@ std::string DesktopEntryFileName(const char* signature) {
         file += isalnum(uint8(c)) || c == '-' || c == '_' || c == '.' ? c : '_';
     if (file.empty() || file[0] == '.' || isdigit(uint8(file[0])))
         file.insert(0, "_");
-    return file + ".desktop";
+    return file + kEntrySuffix;
+}
+
+std::string DesktopIconName(const char* signature) {
+    std::string name = DesktopEntryFileName(signature);
+    return name.erase(name.size() - strlen(kEntrySuffix));
 }
 
 status_t DesktopEntryText(const char* signature, const std::string& executable,
@@ -111,7 +117,8 @@ status_t DesktopEntryText(const char* signature, const std::string& executable,
     *text = "[Desktop Entry]\n"
             "Type=Application\n"
             "Name=" +
-            name + "\nExec=" + exec + "\nMimeType=" + mimeTypes + "\nTerminal=false\n";
+            name + "\nExec=" + exec + "\nIcon=" + DesktopIconName(signature) +
+            "\nMimeType=" + mimeTypes + "\nTerminal=false\n";
     return B_OK;
 }
 
@@ -120,10 +127,10 @@ status_t UpdateDesktopEntry(const char* signature, const std::vector<std::string
     status_t status = find_directory(B_USER_DATA_DIRECTORY, &data);
     if (status != B_OK)
         return status;
-    const std::string path =
-        std::string(data.Path()) + "/applications/" + DesktopEntryFileName(signature);
+    const std::string relative = "applications/" + DesktopEntryFileName(signature);
+    const std::string path = std::string(data.Path()) + "/" + relative;
     bool changed;
-    if (types.empty())
+    if (types.empty() || IsInstalledSystemWide(relative))
         return UpdatePublishedFile(path, nullptr, &changed);
     std::string executable;
     std::string text;

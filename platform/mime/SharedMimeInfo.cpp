@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr const char* kPackageName = "Chaffwick.xml";
 constexpr const char* kUpdateProgram = "update-mime-database";
 constexpr const char* kDefaultSearchPath = "/usr/local/bin:/usr/bin:/bin";
 // A rule of several expressions becomes nested matches, one level per
@@ -172,23 +171,17 @@ status_t SharedMimeDirectory(std::string* directory) {
     return status;
 }
 
+bool IsExecutableFile(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           access(path.c_str(), X_OK) == 0;
+}
+
 // The program's path in the directories of $PATH; empty when it is not there.
 std::string FindProgram(const char* name) {
     const char* variable = getenv("PATH");
-    std::string_view path = variable != nullptr ? variable : kDefaultSearchPath;
-    while (!path.empty()) {
-        size_t colon = path.find(':');
-        std::string_view directory = path.substr(0, colon);
-        path.remove_prefix(colon == std::string_view::npos ? path.size() : colon + 1);
-        if (directory.empty() || directory[0] != '/')
-            continue;
-        std::string candidate = std::string(directory) + "/" + name;
-        struct stat info;
-        if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-            access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return "";
+    return BPrivate::FirstInFolders(variable != nullptr ? variable : kDefaultSearchPath, name,
+                                    IsExecutableFile);
 }
 
 // Runs program with the one argument and waits for it, without a shell.
@@ -242,9 +235,11 @@ status_t UpdateSharedMimePackage(const std::vector<PublishedType>& types) {
     if (status != B_OK)
         return status;
     const std::string package = SharedMimePackageText(types);
+    const std::string relative = std::string("packages/") + kSharedMimePackageName;
+    const bool publish = !types.empty() && !IsInstalledSystemWide("mime/" + relative);
     bool changed;
-    status = UpdatePublishedFile(directory + "/packages/" + kPackageName,
-                                 types.empty() ? nullptr : &package, &changed);
+    status =
+        UpdatePublishedFile(directory + "/" + relative, publish ? &package : nullptr, &changed);
     if (status != B_OK || !changed)
         return status;
     std::string program = FindProgram(kUpdateProgram);

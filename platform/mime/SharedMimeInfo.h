@@ -9,6 +9,9 @@
 
 namespace BPrivate {
 
+// The package's file name, in mime/packages/ of a data folder.
+inline constexpr const char* kSharedMimePackageName = "Chaffwick.xml";
+
 struct PublishedType {
     std::string type;        // "supertype/subtype"
     std::string comment;     // the short description; may be empty
@@ -23,7 +26,8 @@ struct PublishedType {
 std::string SharedMimePackageText(const std::vector<PublishedType>& types);
 
 // Keeps $XDG_DATA_HOME/mime/packages/Chaffwick.xml in step with types (no
-// types: no package) and, when it changed, runs update-mime-database on
+// types, or an installed package of that name in $XDG_DATA_DIRS: no package
+// of the user's) and, when it changed, runs update-mime-database on
 // $XDG_DATA_HOME/mime if that program is on the PATH.
 status_t UpdateSharedMimePackage(const std::vector<PublishedType>& types);
 

@@ -21,6 +21,14 @@ constexpr bigtime_t kCommanderEndTimeout = 5000000;
 // finish before the application object goes. An idle looper ends at once.
 constexpr bigtime_t kCommanderFinishTimeout = 100000;
 
+// "--version" alone prints the program's version, before anything starts.
+bool PrintsVersion(int argc, char** argv) {
+    if (argc != 2 || strcmp(argv[1], "--version") != 0)
+        return false;
+    std::cout << "ChaffwickServer " CHAFFWICK_REVISION "\n";
+    return true;
+}
+
 bool QuietStart() {
     const char* quiet = getenv("CHAFFWICK_QUIET");
     return quiet != nullptr && strcmp(quiet, "1") == 0;
@@ -29,9 +37,11 @@ bool QuietStart() {
 } // namespace
 
 // The arguments themselves reach the application through the platform, as
-// ArgvReceived. The exit status is 0, also when a running copy took the
-// arguments over, and 1 when this copy could neither serve nor hand over.
-int main(int argc, char** /*argv*/) {
+// ArgvReceived; only "--version" is looked at here. The exit status is 0, also when a running copy
+// took the arguments over, and 1 when this copy could neither serve nor hand over.
+int main(int argc, char** argv) {
+    if (PrintsVersion(argc, argv))
+        return 0;
     g_CommandLineMode = argc >= 2;
     g_QuietStart = QuietStart();
     if (!g_CommandLineMode && !g_QuietStart)

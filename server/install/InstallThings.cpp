@@ -25,6 +25,7 @@ const char* const g_BeepSpam = "Chaffbell-Spam";
 namespace {
 
 constexpr const char* kEmailType = "text/x-email";
+constexpr const char* kDatabaseTypeDescription = "Spam Database";
 constexpr int32 kMaximumAttributeIndex = 999;
 
 // ---- Indices ----
@@ -237,11 +238,12 @@ status_t RegisterDatabaseType(char* errorMessage) {
             return status;
     }
     // Their results are not part of the command's: the type is in place.
-    databaseType.SetShortDescription("Spam Database");
+    const BPrivate::PublishedType published = DatabaseTypeForDesktop();
+    databaseType.SetShortDescription(published.comment.c_str());
     databaseType.SetLongDescription("Bayesian Statistical Database for Classifying Junk E-Mail");
-    SetErrorText(errorMessage, "1.0 ('%s')", g_DatabaseRecognitionString);
+    SetErrorText(errorMessage, "%s", published.snifferRule.c_str());
     databaseType.SetSnifferRule(errorMessage);
-    databaseType.SetPreferredApp(g_CWKAppSignature, B_OPEN);
+    databaseType.SetPreferredApp(published.preferredApp.c_str(), B_OPEN);
     return B_OK;
 }
 
@@ -249,8 +251,8 @@ status_t RegisterDatabaseType(char* errorMessage) {
 // it for both.
 status_t RegisterSupportedTypes(char* errorMessage) {
     BMessage types;
-    types.AddString("types", g_CWKDatabaseFileMIMEType);
-    types.AddString("types", kEmailType);
+    for (const std::string& type : OpenedTypes())
+        types.AddString("types", type.c_str());
     status_t status = BMimeType(g_CWKAppSignature).SetSupportedTypes(&types);
     if (status != B_OK)
         SetErrorText(errorMessage, "Unable to record the file types that %s opens",
@@ -259,6 +261,17 @@ status_t RegisterSupportedTypes(char* errorMessage) {
 }
 
 } // namespace
+
+BPrivate::PublishedType DatabaseTypeForDesktop() {
+    return {.type = g_CWKDatabaseFileMIMEType,
+            .comment = kDatabaseTypeDescription,
+            .snifferRule = std::string("1.0 ('") + g_DatabaseRecognitionString + "')",
+            .preferredApp = g_CWKAppSignature};
+}
+
+std::vector<std::string> OpenedTypes() {
+    return {g_CWKDatabaseFileMIMEType, kEmailType};
+}
 
 status_t CWKApp::InstallThings(char* errorMessage) {
     status_t status = MakeIndices(errorMessage);

@@ -1,5 +1,5 @@
-// The command table: which words give which command, the help or a usage
-// error, the numeric arguments, and the usage text.
+// The command table: which words give which command, the help, the version
+// or a usage error, the numeric arguments, and the usage text.
 #include <CommandLine.h>
 
 #include <gtest/gtest.h>
@@ -22,6 +22,8 @@ TEST(CommandLineTest, WordsGiveTheCommandTheHelpOrAUsageError) {
         {{"--help"}, true, nullptr, ""},
         {{"-h"}, true, nullptr, ""},
         {{"--help", "send"}, false, nullptr, "--help takes no arguments"},
+        {{"--version"}, false, nullptr, ""},
+        {{"--version", "send"}, false, nullptr, "--version takes no arguments"},
         {{"frobnicate"}, false, nullptr, "unknown command 'frobnicate'"},
         {{"Send"}, false, nullptr, "unknown command 'Send'"},
         {{"send"}, false, "send", ""},
@@ -43,6 +45,7 @@ TEST(CommandLineTest, WordsGiveTheCommandTheHelpOrAUsageError) {
         SCOPED_TRACE(line);
         const ParsedCommandLine parsed = ParseCommandLine(test.words);
         EXPECT_EQ(parsed.help, test.help);
+        EXPECT_EQ(parsed.version, test.words == std::vector<std::string>{"--version"});
         EXPECT_EQ(parsed.error, test.error);
         if (test.command == nullptr) {
             EXPECT_EQ(parsed.command, nullptr);

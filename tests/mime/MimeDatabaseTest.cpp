@@ -525,6 +525,37 @@ TEST_F(MimeDatabaseTest, SupportedTypesJoinTheDesktopEntry) {
     EXPECT_FALSE(FileExists(EntryPath()));
 }
 
+// A copy installed in a folder of $XDG_DATA_DIRS stands for the user's: the
+// entry and the package are each written only while no such copy exists,
+// and taken back once one does.
+TEST_F(MimeDatabaseTest, InstalledCopiesStandForTheUsersFiles) {
+    UseFakeUpdateProgram();
+    BApplication app(kAppSignature);
+    ASSERT_EQ(app.InitCheck(), B_OK);
+    const std::string system = m_Home.Path("system");
+    ScopedVariable dataDirs("XDG_DATA_DIRS", "share:" + m_Home.Path("empty") + ":" + system);
+    InstallPublishedType(kDatabaseType, "Test Database", "1.0 ('Test')");
+    EXPECT_TRUE(FileExists(EntryPath()));
+    EXPECT_TRUE(FileExists(PackagePath()));
+
+    const std::string installedEntry = system + "/applications/chaffwick-mime-test.desktop";
+    std::filesystem::create_directories(system + "/applications");
+    WriteWholeFile(installedEntry, "[Desktop Entry]\n");
+    InstallPublishedType("text/x-vnd.test-other", "Other", "1.0 ('Other')");
+    EXPECT_FALSE(FileExists(EntryPath()));
+    EXPECT_NE(ReadWholeFile(PackagePath()).find("text/x-vnd.test-other"), std::string::npos);
+
+    std::filesystem::create_directories(system + "/mime/packages");
+    WriteWholeFile(system + "/mime/packages/Chaffwick.xml", "<mime-info/>\n");
+    InstallPublishedType("text/x-vnd.test-third", "Third", "1.0 ('Third')");
+    EXPECT_FALSE(FileExists(PackagePath()));
+    EXPECT_FALSE(FileExists(EntryPath()));
+
+    std::filesystem::remove(installedEntry);
+    ASSERT_EQ(BMimeType("text/x-vnd.test-third").Delete(), B_OK);
+    EXPECT_TRUE(FileExists(EntryPath())) << "without the installed entry the user's comes back";
+}
+
 TEST(DesktopEntryTest, TheExecutableIsQuotedAndEscaped) {
     struct Case {
         const char* path;
@@ -558,6 +589,7 @@ TEST(DesktopEntryTest, TheExecutableIsQuotedAndEscaped) {
                     "Type=Application\n"
                     "Name=ChaffwickServer\n"
                     "Exec=\"/p\" --open %F\n"
+                    "Icon=quillmoss.ChaffwickServer\n"
                     "MimeType=text/x-a;text/x-b;\n"
                     "Terminal=false\n");
 }
