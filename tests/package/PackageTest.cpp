@@ -168,6 +168,17 @@ TEST_F(PackageTest, ItsProgramsFindTheirLibrariesInThePackageAlone) {
     }
 }
 
+TEST_F(PackageTest, ItsDocumentsAreInThePackagesOwnFolder) {
+    std::vector<std::string> folders;
+    for (const auto& entry : std::filesystem::directory_iterator(m_Package.Usr("share/doc")))
+        folders.push_back(entry.path().filename().string());
+    EXPECT_EQ(folders, std::vector<std::string>{"chaffwick"});
+    for (const char* document : {"copyright", "changelog.gz", "README.md", "LICENSE"})
+        EXPECT_TRUE(
+            std::filesystem::is_regular_file(m_Package.Usr("share/doc/chaffwick/") + document))
+            << document;
+}
+
 TEST_F(PackageTest, ChaffwickServerTrainsAndEvaluatesAMessage) {
     const std::string message = Train("ChaffwickServer", {"create", "DatabaseFile"});
     const Run run = RunPackaged("ChaffwickServer", {"set", "Evaluate", message});
