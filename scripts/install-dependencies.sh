@@ -18,6 +18,11 @@ set -euo pipefail
 # memory). procmail and maildrop are the delivery agents that the filter's
 # end-to-end tests and benchmark deliver through. groff-base renders the
 # manual pages in their tests, which check that groff finds no fault in them.
+# The Debian package is built by CPack, whose dependency reckoning runs file
+# and dpkg-shlibdeps (dpkg-dev); its test checks the package with lintian,
+# the desktop entry with desktop-file-validate (desktop-file-utils), the MIME
+# package with xmllint (libxml2-utils) and update-mime-database
+# (shared-mime-info), and renders the manual pages with man (man-db).
 packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config clang-format git
     googletest libgtest-dev libgmock-dev libbenchmark-dev libgmime-3.0-dev
@@ -29,6 +34,7 @@ packages=(
     msmtp python3
     procmail maildrop
     groff-base
+    file dpkg-dev lintian desktop-file-utils libxml2-utils shared-mime-info man-db
 )
 
 missing=()
