@@ -2,7 +2,7 @@
 // program's path, and makes what the desktop reads of them: the shared MIME
 // package and a desktop entry. Nothing may crash, and nothing from the input
 // may break out of its place: the package is UTF-8 that XML allows, and the
-// desktop entry keeps its six lines.
+// desktop entry keeps its seven lines.
 #include <DesktopEntry.h>
 #include <SharedMimeInfo.h>
 #include <SnifferRule.h>
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string entry;
     if (BPrivate::DesktopEntryText("application/x-vnd.fuzz", input, {"text/x-fuzz"}, &entry) ==
         B_OK) {
-        if (std::count(entry.begin(), entry.end(), '\n') != 6 || !BPrivate::IsValidUtf8(entry) ||
+        if (std::count(entry.begin(), entry.end(), '\n') != 7 || !BPrivate::IsValidUtf8(entry) ||
             HoldsOtherControls(entry, "\n"))
             abort();
     }
