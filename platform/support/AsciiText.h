@@ -19,6 +19,17 @@ inline std::string AsciiLowerCase(std::string_view text) {
     return lowered;
 }
 
+// Whether a and b hold the same ASCII text but for letter case.
+constexpr bool AsciiEqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); i++) {
+        if (AsciiToLower(a[i]) != AsciiToLower(b[i]))
+            return false;
+    }
+    return true;
+}
+
 // The value of a hexadecimal digit in either letter case, or -1.
 constexpr int HexDigitValue(char c) {
     if (c >= '0' && c <= '9')

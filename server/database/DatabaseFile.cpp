@@ -210,11 +210,16 @@ status_t ReadWordLines(CWKApp& app, LineReader& reader, const char* name, char* 
 // or on a volume without attributes, is Classic's. A name that this program
 // does not know fails, so that such a database is never read with the wrong
 // rules.
+// The profile attribute of the file at path; false when there is none.
+bool ReadProfileAttribute(const char* path, BString* profile) {
+    BNode node(path);
+    return node.InitCheck() == B_OK &&
+           node.ReadAttrString(g_DatabaseProfileAttribute, profile) == B_OK;
+}
+
 status_t ReadDatabaseProfile(CWKApp& app, const char* name, char* errorMessage) {
-    BNode node(name);
     BString profile;
-    if (node.InitCheck() != B_OK ||
-        node.ReadAttrString(g_DatabaseProfileAttribute, &profile) != B_OK)
+    if (!ReadProfileAttribute(name, &profile))
         profile = g_ClassifierProfileNames[Classic];
     for (int32 index = 0; index < g_ClassifierProfileCount; index++) {
         if (profile == g_ClassifierProfileNames[index]) {
@@ -468,10 +473,8 @@ status_t SetDatabaseProfile(const CWKApp& app, const char* path, const char* nam
 // profile of the original; without it the backup would read as Classic's.
 // The bytes are what matters, so a failure here is left alone.
 void CopyDatabaseProfile(const std::string& original, const char* copy) {
-    BNode source(original.c_str());
     BString profile;
-    if (source.InitCheck() != B_OK ||
-        source.ReadAttrString(g_DatabaseProfileAttribute, &profile) != B_OK)
+    if (!ReadProfileAttribute(original.c_str(), &profile))
         return;
     BNode target(copy);
     if (target.InitCheck() == B_OK)

@@ -18,13 +18,8 @@ constexpr Entity kEntities[] = {
 
 // Whether html at position starts with text, without regard to case.
 bool StartsWithAt(std::string_view html, size_t position, std::string_view text) {
-    if (html.size() - position < text.size())
-        return false;
-    for (size_t i = 0; i < text.size(); i++) {
-        if (BPrivate::AsciiToLower(html[position + i]) != text[i])
-            return false;
-    }
-    return true;
+    return html.size() - position >= text.size() &&
+           BPrivate::AsciiEqualsIgnoringCase(html.substr(position, text.size()), text);
 }
 
 // Where the text after position resumes once a construct that ends with

@@ -4,8 +4,6 @@
 #include <AsciiText.h>
 #include <SupportDefs.h>
 
-#include <strings.h>
-
 namespace {
 
 bool IsWhitespace(char byte) {
@@ -34,18 +32,13 @@ std::string_view TrimWhitespace(std::string_view text) {
     return text;
 }
 
-bool EqualsIgnoringCase(std::string_view text, std::string_view lowered) {
-    return text.size() == lowered.size() &&
-           strncasecmp(text.data(), lowered.data(), lowered.size()) == 0;
-}
-
 // A charset value, quoted or not, naming a set that the mail kit reads as
 // it reads text without one.
 bool NamesFallbackCharset(std::string_view value) {
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
         value = value.substr(1, value.size() - 2);
     for (const std::string_view label : {"us-ascii", "utf-8", "iso-8859-1", "windows-1252"}) {
-        if (EqualsIgnoringCase(value, label))
+        if (BPrivate::AsciiEqualsIgnoringCase(value, label))
             return true;
     }
     return false;
@@ -55,14 +48,15 @@ bool NamesFallbackCharset(std::string_view value) {
 bool IsPlainTextType(std::string_view value) {
     value = TrimWhitespace(value);
     const size_t semicolon = value.find(';');
-    if (!EqualsIgnoringCase(TrimWhitespace(value.substr(0, semicolon)), "text/plain"))
+    if (!BPrivate::AsciiEqualsIgnoringCase(TrimWhitespace(value.substr(0, semicolon)),
+                                           "text/plain"))
         return false;
     if (semicolon == std::string_view::npos)
         return true;
     constexpr std::string_view kCharset = "charset=";
     const std::string_view parameter = TrimWhitespace(value.substr(semicolon + 1));
     return parameter.size() > kCharset.size() &&
-           EqualsIgnoringCase(parameter.substr(0, kCharset.size()), kCharset) &&
+           BPrivate::AsciiEqualsIgnoringCase(parameter.substr(0, kCharset.size()), kCharset) &&
            NamesFallbackCharset(parameter.substr(kCharset.size()));
 }
 
@@ -70,10 +64,11 @@ enum class Encoding { Identity, QuotedPrintable, Other };
 
 Encoding EncodingNamed(std::string_view value) {
     value = TrimWhitespace(value);
-    if (EqualsIgnoringCase(value, "7bit") || EqualsIgnoringCase(value, "8bit"))
+    if (BPrivate::AsciiEqualsIgnoringCase(value, "7bit") ||
+        BPrivate::AsciiEqualsIgnoringCase(value, "8bit"))
         return Encoding::Identity;
-    return EqualsIgnoringCase(value, "quoted-printable") ? Encoding::QuotedPrintable
-                                                         : Encoding::Other;
+    return BPrivate::AsciiEqualsIgnoringCase(value, "quoted-printable") ? Encoding::QuotedPrintable
+                                                                        : Encoding::Other;
 }
 
 int UpperHexValue(char byte) {
@@ -162,10 +157,10 @@ bool SimpleTextMessage::HasPlainContentFields() {
     int types = 0;
     int encodings = 0;
     for (const Field& field : m_Fields) {
-        if (EqualsIgnoringCase(field.name, "content-type")) {
+        if (BPrivate::AsciiEqualsIgnoringCase(field.name, "content-type")) {
             if (++types > 1 || !IsPlainTextType(field.value))
                 return false;
-        } else if (EqualsIgnoringCase(field.name, "content-transfer-encoding")) {
+        } else if (BPrivate::AsciiEqualsIgnoringCase(field.name, "content-transfer-encoding")) {
             const Encoding encoding = EncodingNamed(field.value);
             if (++encodings > 1 || encoding == Encoding::Other)
                 return false;

@@ -3,7 +3,6 @@
 #include <AsciiText.h>
 
 #include <cstring>
-#include <strings.h>
 
 namespace {
 
@@ -29,15 +28,11 @@ constexpr FieldTag kFieldTags[] = {
     {"User-Agent", "mailer:"},
 };
 
-bool SameName(std::string_view a, const char* b) {
-    return a.size() == strlen(b) && strncasecmp(a.data(), b, a.size()) == 0;
-}
-
 } // namespace
 
 std::string_view HeaderFieldTag(std::string_view name) {
     for (const FieldTag& field : kFieldTags) {
-        if (SameName(name, field.name))
+        if (BPrivate::AsciiEqualsIgnoringCase(name, field.name))
             return field.tag;
     }
     return {};
@@ -45,7 +40,7 @@ std::string_view HeaderFieldTag(std::string_view name) {
 
 std::string HeaderFieldText(std::string_view name, std::string_view value) {
     std::string text(value);
-    if (!SameName(name, "Content-Type"))
+    if (!BPrivate::AsciiEqualsIgnoringCase(name, "Content-Type"))
         return text;
     const std::string lowered = BPrivate::AsciiLowerCase(value);
     const size_t start = lowered.find("boundary=");
